@@ -35,16 +35,18 @@ KELDO_EXPORT QString FormatDateTime(const QString& format, TDateTime value,
                                     const FormatSettings& fs = formatSettings());
 KELDO_EXPORT QString DateToStr(TDateTime value, const FormatSettings& fs = formatSettings());
 KELDO_EXPORT QString DateTimeToStr(TDateTime value, const FormatSettings& fs = formatSettings());
-// Shortest text that reads back to the same double, with the decimal separator, no grouping.
+// General format with 15 significant digits (as the platform prints a double), the decimal
+// separator, no grouping; exponent form only for very large or small magnitudes.
 KELDO_EXPORT QString FloatToStr(double value, const FormatSettings& fs = formatSettings());
 
 // Optional sign, digits, the decimal separator, optional exponent; blanks at the ends ignored;
-// a thousands separator makes it fail. StrToFloat throws EConvertError-like std::invalid_argument
-// with the platform's message "'<text>' is not a valid floating point value".
+// a thousands separator makes it fail. StrToFloat throws std::invalid_argument with the
+// platform's message "'<text>' is not a valid floating point value".
 KELDO_EXPORT bool TryStrToFloat(const QString& text, double& out,
                                 const FormatSettings& fs = formatSettings());
 KELDO_EXPORT double StrToFloat(const QString& text, const FormatSettings& fs = formatSettings());
-// Optional sign, decimal digits or '$' hex; no separators. Throws "'<text>' is not a valid integer value".
+// Optional sign, decimal digits or '$' hex; no separators. Throws "'<text>' is not a valid integer
+// value".
 KELDO_EXPORT bool TryStrToInt(const QString& text, qint64& out);
 KELDO_EXPORT qint64 StrToInt(const QString& text);
 // Day/month/year in the short date format's order; throws "'<text>' is not a valid date".
