@@ -1,0 +1,18 @@
+#include "driver.h"
+
+namespace keldo::db {
+
+Connection::~Connection() = default;
+Driver::~Driver() = default;
+
+QString paramValue(const QStringList& params, const QString& name)
+{
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+} // namespace keldo::db

@@ -1,0 +1,120 @@
+#include "session.h"
+
+#include "errors.h"
+#include "sqlitedriver.h"
+#include "tdatabase.h"
+
+#include <algorithm>
+#include <map>
+
+namespace keldo::db {
+
+struct Session::Entry
+{
+    std::unique_ptr<Connection> connection;
+};
+
+namespace {
+
+// Every open handle of the process and its session, so that a foreign handle can be told apart
+// from one that is not a handle at all, without ever dereferencing it.
+std::map<DatabaseHandle, const Session*>& handleOwners()
+{
+    static std::map<DatabaseHandle, const Session*> owners;
+    return owners;
+}
+
+std::map<QString, Session::DriverFactory>& drivers()
+{
+    static std::map<QString, Session::DriverFactory> registry = {
+        {QStringLiteral("SQLITE"), [] { return std::make_unique<SqliteDriver>(); }}};
+    return registry;
+}
+
+} // namespace
+
+Session::Session() = default;
+
+Session& Session::defaultSession()
+{
+    static Session session;
+    return session;
+}
+
+std::unique_ptr<Session> Session::create()
+{
+    return std::unique_ptr<Session>(new Session());
+}
+
+Session::~Session()
+{
+    for (TDatabase* database : std::vector<TDatabase*>(m_databases))
+        database->Close();
+    while (!m_connections.empty())
+        closeConnection(reinterpret_cast<DatabaseHandle>(m_connections.back().get()));
+}
+
+void Session::registerDriver(const QString& name, DriverFactory factory)
+{
+    drivers()[name.toUpper()] = std::move(factory);
+}
+
+DatabaseHandle Session::openConnection(const QString& driverName, const QStringList& params)
+{
+    const auto it = drivers().find(driverName.toUpper());
+    if (it == drivers().end())
+        throw EDatabaseError(QStringLiteral("Driver not found: %1").arg(driverName));
+    auto entry = std::make_unique<Entry>();
+    entry->connection = it->second()->connect(params);
+    const auto handle = reinterpret_cast<DatabaseHandle>(entry.get());
+    m_connections.push_back(std::move(entry));
+    handleOwners()[handle] = this;
+    return handle;
+}
+
+void Session::checkHandle(DatabaseHandle handle) const
+{
+    const auto it = handleOwners().find(handle);
+    if (it == handleOwners().end())
+        throw EDatabaseError(QStringLiteral("Invalid database handle"));
+    if (it->second != this)
+        throw EDatabaseError(QStringLiteral("Database handle owned by a different session"));
+}
+
+void Session::closeConnection(DatabaseHandle handle)
+{
+    checkHandle(handle);
+    handleOwners().erase(handle);
+    const auto it = std::find_if(m_connections.begin(), m_connections.end(), [&](const auto& e) {
+        return reinterpret_cast<DatabaseHandle>(e.get()) == handle;
+    });
+    auto entry = std::move(*it);
+    m_connections.erase(it);
+}
+
+Connection& Session::connection(DatabaseHandle handle) const
+{
+    checkHandle(handle);
+    return *reinterpret_cast<Entry*>(handle)->connection;
+}
+
+void Session::addDatabase(TDatabase* database)
+{
+    if (std::find(m_databases.begin(), m_databases.end(), database) == m_databases.end())
+        m_databases.push_back(database);
+}
+
+void Session::removeDatabase(TDatabase* database)
+{
+    std::erase(m_databases, database);
+}
+
+TDatabase* Session::findDatabase(const QString& name) const
+{
+    for (TDatabase* database : m_databases)
+        if (database->DatabaseName().compare(name, Qt::CaseInsensitive) == 0)
+            return database;
+    return nullptr;
+}
+
+} // namespace keldo::db
