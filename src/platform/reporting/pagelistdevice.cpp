@@ -1,0 +1,32 @@
+#include "pagelistdevice.h"
+
+namespace keldo::report {
+
+void PageListDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> resources)
+{
+    m_setup = setup;
+    m_pages.clear();
+    m_pages.setResources(std::move(resources));
+}
+
+void PageListDevice::receivePage(Page&& page)
+{
+    const int number = page.number();
+    m_pages.append(std::move(page));
+    if (onPage)
+        onPage(number);
+}
+
+void PageListDevice::endJob()
+{
+    if (onFinished)
+        onFinished(true);
+}
+
+void PageListDevice::abortJob()
+{
+    if (onFinished)
+        onFinished(false);
+}
+
+} // namespace keldo::report

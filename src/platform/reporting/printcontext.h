@@ -1,0 +1,31 @@
+#pragma once
+// What a component sees of the run while it prints: page number, print time, the page being
+// laid out, text measurement, and field reads (a group footer reads the previous record).
+// Implemented by the engine; components never hold on to it.
+
+#include "cellvalue.h"
+#include "page.h"
+#include "pagesetup.h"
+#include "textmetrics.h"
+
+namespace keldo::report {
+
+class Pipeline;
+
+class PrintContext
+{
+public:
+    virtual ~PrintContext() = default;
+
+    virtual int pageNumber() const = 0;
+    virtual double printDateTime() const = 0;
+    virtual CellValue fieldValue(const Pipeline& pipeline, int index) const = 0;
+    virtual QString fieldText(const Pipeline& pipeline, int index) const = 0;
+
+    virtual Page& page() = 0;
+    virtual Resources& resources() = 0;
+    virtual const TextMetrics& metrics() const = 0;
+    virtual const PageSetup& pageSetup() const = 0;
+};
+
+} // namespace keldo::report

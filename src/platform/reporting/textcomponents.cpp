@@ -1,0 +1,256 @@
+#include "textcomponents.h"
+
+#include "cellvalue.h"
+#include "pipeline.h"
+#include "printcontext.h"
+#include "reporterror.h"
+
+#include "platform/format/formatting.h"
+
+#include <algorithm>
+
+namespace keldo::report {
+
+using namespace keldo::format;
+
+// ---- TextComponent
+
+int TextComponent::fontIndex(PrintContext& context)
+{
+    if (m_fontOwner != &context.resources()) {
+        m_fontOwner = &context.resources();
+        m_fontIndex = context.resources().fontIndex(m_font);
+    }
+    return m_fontIndex;
+}
+
+void TextComponent::evaluate(PrintContext& context)
+{
+    m_text = computeText(context);
+}
+
+void TextComponent::emitLine(PrintContext& context, const QString& line, double x, double y)
+{
+    if (line.isEmpty())
+        return;
+    const int font = fontIndex(context);
+    const double textWidth = context.metrics().width(font, line);
+    const double frameWidth = width() > 0 ? width() : textWidth;
+    double textX = x;
+    if (m_alignment == Alignment::Right)
+        textX = x + frameWidth - textWidth;
+    else if (m_alignment == Alignment::Center)
+        textX = x + (frameWidth - textWidth) / 2.0;
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.align = m_alignment;
+    item.resource = quint16(font);
+    item.x = toUnits(x);
+    item.y = toUnits(y);
+    item.w = toUnits(frameWidth);
+    item.h = toUnits(context.metrics().lineHeight(font));
+    item.extra = toUnits(textX);
+    item.color = m_font.color.rgba();
+    context.page().addText(item, line);
+}
+
+void TextComponent::place(PrintContext& context, double originX, double originY)
+{
+    emitLine(context, m_text, originX + left(), originY + top());
+}
+
+QString TextComponent::formatValue(const CellValue& value, const QString& displayText) const
+{
+    if (value.isNull())
+        return {};
+    if (value.isNumber()) {
+        if (m_blankWhenZero && value.number == 0.0)
+            return {};
+        return m_displayFormat.isEmpty() ? displayText : FormatFloat(m_displayFormat, value.number);
+    }
+    if (value.kind == CellValue::Kind::DateTime && !m_displayFormat.isEmpty())
+        return FormatDateTime(m_displayFormat, value.number);
+    return displayText;
+}
+
+// ---- DBText
+
+namespace {
+
+int resolveField(const Component& c, Pipeline* pipeline, const QString& field)
+{
+    if (!pipeline)
+        throw ReportError(QStringLiteral("Component '%1' has no data pipeline").arg(c.name()));
+    return pipeline->requireField(field);
+}
+
+} // namespace
+
+void DBText::prepare()
+{
+    m_index = resolveField(*this, m_pipeline, m_field);
+}
+
+QString DBText::computeText(PrintContext& context)
+{
+    return formatValue(context.fieldValue(*m_pipeline, m_index),
+                       context.fieldText(*m_pipeline, m_index));
+}
+
+// ---- DBCalc
+
+void DBCalc::prepare()
+{
+    m_index = resolveField(*this, m_pipeline, m_field);
+}
+
+void DBCalc::reset()
+{
+    m_value = 0.0;
+    m_sum = 0.0;
+    m_count = 0;
+}
+
+void DBCalc::accumulate()
+{
+    const CellValue v = m_pipeline->value(m_index);
+    if (v.isNull())
+        return;
+    const double x = v.toDouble();
+    ++m_count;
+    m_sum += x;
+    switch (m_type) {
+    case CalcType::Sum:
+        m_value = m_sum;
+        break;
+    case CalcType::Maximum:
+        m_value = m_count == 1 ? x : std::max(m_value, x);
+        break;
+    case CalcType::Minimum:
+        m_value = m_count == 1 ? x : std::min(m_value, x);
+        break;
+    case CalcType::Count:
+        m_value = double(m_count);
+        break;
+    case CalcType::Average:
+        m_value = m_sum / double(m_count);
+        break;
+    }
+}
+
+double DBCalc::value() const
+{
+    return m_value;
+}
+
+QString DBCalc::computeText(PrintContext&)
+{
+    const CellValue v = m_type == CalcType::Count ? CellValue::fromInteger(qint64(m_value))
+                                                  : CellValue::fromFloat(m_value);
+    return formatValue(v, displayTextOf(v));
+}
+
+// ---- Variable
+
+void Variable::place(PrintContext& context, double originX, double originY)
+{
+    if (OnCalc)
+        OnCalc(m_value);
+    m_text = computeText(context);
+    TextComponent::place(context, originX, originY);
+}
+
+QString Variable::computeText(PrintContext&)
+{
+    if (m_value.isNull() || !m_value.isValid())
+        return {};
+    switch (m_type) {
+    case DataType::String:
+        return m_value.toString();
+    case DataType::Integer:
+        return formatValue(CellValue::fromInteger(m_value.toLongLong()),
+                           QString::number(m_value.toLongLong()));
+    case DataType::Double:
+        return formatValue(CellValue::fromFloat(m_value.toDouble()),
+                           FloatToStr(m_value.toDouble()));
+    case DataType::Currency:
+        // Without a format a currency shows two decimals with grouping.
+        if (displayFormat().isEmpty())
+            return FormatFloat(QStringLiteral("#,0.00"), m_value.toDouble());
+        return formatValue(CellValue::fromFloat(m_value.toDouble()), {});
+    case DataType::Date:
+    case DataType::DateTime: {
+        const CellValue v = CellValue::fromDateTime(m_value.toDouble());
+        return formatValue(v, displayTextOf(v));
+    }
+    }
+    return {};
+}
+
+// ---- SystemVariable
+
+void SystemVariable::place(PrintContext& context, double originX, double originY)
+{
+    m_text = computeText(context);
+    TextComponent::place(context, originX, originY);
+}
+
+QString SystemVariable::computeText(PrintContext& context)
+{
+    const double now = context.printDateTime();
+    const QString& fmt = displayFormat();
+    switch (m_type) {
+    case VarType::PageNumber:
+        return fmt.isEmpty() ? QString::number(context.pageNumber())
+                             : FormatFloat(fmt, context.pageNumber());
+    case VarType::PrintDateTime:
+        return fmt.isEmpty() ? DateTimeToStr(now) : FormatDateTime(fmt, now);
+    case VarType::Date:
+        return fmt.isEmpty() ? DateToStr(now) : FormatDateTime(fmt, now);
+    case VarType::Time:
+        return FormatDateTime(fmt.isEmpty() ? QStringLiteral("hh:nn:ss") : fmt, now);
+    }
+    return {};
+}
+
+// ---- Memo
+
+void Memo::evaluate(PrintContext& context)
+{
+    m_text = computeText(context);
+    const int font = fontIndex(context);
+    m_lineHeight = context.metrics().lineHeight(font);
+    m_wrapped = m_text.isEmpty() ? QStringList() : context.metrics().wrap(font, m_text, width());
+}
+
+double Memo::requiredHeight() const
+{
+    if (!m_stretch)
+        return top() + height();
+    return top() + std::max(height(), m_lineHeight * double(m_wrapped.size()));
+}
+
+void Memo::place(PrintContext& context, double originX, double originY)
+{
+    // Without stretch the frame clips: only the lines that fit in it print.
+    const double limit = m_stretch ? 1e9 : height() + 1e-6;
+    double y = 0.0;
+    for (const QString& line : m_wrapped) {
+        if (y + m_lineHeight > limit && y > 0.0)
+            break;
+        emitLine(context, line, originX + left(), originY + top() + y);
+        y += m_lineHeight;
+    }
+}
+
+void DBMemo::prepare()
+{
+    m_index = resolveField(*this, m_pipeline, m_field);
+}
+
+QString DBMemo::computeText(PrintContext& context)
+{
+    return context.fieldText(*m_pipeline, m_index);
+}
+
+} // namespace keldo::report

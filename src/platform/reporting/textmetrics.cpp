@@ -1,0 +1,115 @@
+#include "textmetrics.h"
+
+#include "page.h"
+
+#include <QImage>
+#include <mutex>
+
+namespace keldo::report {
+
+namespace {
+
+constexpr double kMmPerDot = 25.4 / TextMetrics::kResolution;
+
+const QPaintDevice* measuringDevice()
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(TextMetrics::kResolution / 0.0254);
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return &device;
+}
+
+void installSubstitutions()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The layouts were designed with Windows fonts; Liberation Sans has Arial's metrics.
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
+                                  QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    });
+}
+
+} // namespace
+
+struct TextMetrics::Entry
+{
+    explicit Entry(const FontSpec& spec)
+        : metrics(TextMetrics::toQFont(spec, spec.size), measuringDevice())
+    {
+    }
+    QFontMetricsF metrics;
+};
+
+QFont TextMetrics::toQFont(const FontSpec& spec, double pointSize)
+{
+    installSubstitutions();
+    QFont font(spec.family);
+    font.setPointSizeF(pointSize > 0 ? pointSize : 1.0);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+TextMetrics::TextMetrics(const Resources& resources) : m_resources(resources) {}
+
+TextMetrics::~TextMetrics() = default;
+
+const TextMetrics::Entry& TextMetrics::entry(int font) const
+{
+    if (size_t(font) >= m_entries.size())
+        m_entries.resize(size_t(font) + 1);
+    auto& slot = m_entries[size_t(font)];
+    if (!slot)
+        slot = std::make_unique<Entry>(m_resources.font(font));
+    return *slot;
+}
+
+double TextMetrics::width(int font, QStringView text) const
+{
+    return entry(font).metrics.horizontalAdvance(text.toString()) * kMmPerDot;
+}
+
+double TextMetrics::ascent(int font) const
+{
+    return entry(font).metrics.ascent() * kMmPerDot;
+}
+
+double TextMetrics::lineHeight(int font) const
+{
+    const QFontMetricsF& m = entry(font).metrics;
+    return (m.ascent() + m.descent()) * kMmPerDot;
+}
+
+QStringList TextMetrics::wrap(int font, const QString& text, double widthMm) const
+{
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString line;
+        for (const QString& word : words) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || width(font, candidate) <= widthMm + 1e-6) {
+                line = candidate;
+            } else {
+                lines << line;
+                line = word;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace keldo::report
