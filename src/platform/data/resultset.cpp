@@ -172,8 +172,10 @@ void Column::convertTo(TFieldType type)
         const std::uint64_t slot = m_slots[row];
         if (flag == Null)
             continue;
-        const std::string_view oldBytes =
-            std::string_view(old.empty() ? m_buffer : old).substr(slot >> 32, slot & 0xffffffffu);
+        const bool hasBytes = flag == Text || flag == Blob;
+        const std::string_view oldBytes = hasBytes ? std::string_view(old.empty() ? m_buffer : old)
+                                                         .substr(slot >> 32, slot & 0xffffffffu)
+                                                   : std::string_view();
         const double asDouble =
             flag == Integer ? double(qint64(slot)) : std::bit_cast<double>(slot);
         switch (type) {
