@@ -1,0 +1,69 @@
+#include "reportqueries.h"
+
+#include "advancequeries.h"
+#include "statements.h"
+
+namespace keldo::report {
+
+namespace {
+
+struct CloseAtEnd
+{
+    db::TQuery& query;
+    ~CloseAtEnd() { query.Close(); }
+};
+
+void setUp(db::TQuery& query, const QString& name, const QString& databaseName,
+           const QString& statement)
+{
+    query.SetName(name);
+    query.SetDatabaseName(databaseName);
+    query.SQL().SetText(statement);
+}
+
+} // namespace
+
+ReportQueries::ReportQueries(const QString& databaseName, db::Session& session)
+    : Q_Relatorio(session), Q_SubRelatorio(session), Q_RelatorioSintetico(session)
+{
+    setUp(Q_Relatorio, QStringLiteral("Q_Relatorio"), databaseName, relatorioStatement());
+    setUp(Q_SubRelatorio, QStringLiteral("Q_SubRelatorio"), databaseName, subRelatorioStatement());
+    setUp(Q_RelatorioSintetico, QStringLiteral("Q_RelatorioSintetico"), databaseName,
+          relatorioSinteticoStatement());
+    Q_Relatorio.BeforeOpen = [this](db::TQuery& q) { Q_RelatorioBeforeOpen(q, m_filter); };
+    Q_SubRelatorio.BeforeOpen = [this](db::TQuery& q) { Q_SubRelatorioBeforeOpen(q, m_filter); };
+    Q_RelatorioSintetico.BeforeOpen = [this](db::TQuery& q) {
+        Q_RelatorioSinteticoBeforeOpen(q, m_filter);
+    };
+}
+
+void ReportQueries::prepareAnalytic(const AdvanceFilter& filter)
+{
+    m_filter = filter;
+    Q_Relatorio.Close();
+    setRunParameters(Q_Relatorio, filter);
+    Q_SubRelatorio.Close();
+    setRunParameters(Q_SubRelatorio, filter);
+    Q_SubRelatorio.Open();
+    Q_SubRelatorio.SetFiltered(false);
+}
+
+void ReportQueries::prepareSynthetic(const AdvanceFilter& filter)
+{
+    m_filter = filter;
+    Q_RelatorioSintetico.Close();
+    setRunParameters(Q_RelatorioSintetico, filter);
+}
+
+void ReportQueries::forEachAdvance(const AdvanceVisitor& visit)
+{
+    Q_Relatorio.Open();
+    CloseAtEnd closer{Q_Relatorio};
+    db::TField& chave = Q_Relatorio.FieldByName(QStringLiteral("CHAVE"));
+    for (Q_Relatorio.First(); !Q_Relatorio.Eof(); Q_Relatorio.Next()) {
+        selectAdvanceDocuments(Q_SubRelatorio, chave.AsString());
+        visit(Q_Relatorio, Q_SubRelatorio);
+    }
+}
+
+} // namespace keldo::report

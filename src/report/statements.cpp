@@ -1,0 +1,20 @@
+#include "statements.h"
+
+namespace keldo::report {
+
+QString relatorioStatement()
+{
+    return QString::fromUtf8(sql::q_relatorio).trimmed();
+}
+
+QString subRelatorioStatement()
+{
+    return QString::fromUtf8(sql::q_subrelatorio).trimmed();
+}
+
+QString relatorioSinteticoStatement()
+{
+    return QString::fromUtf8(sql::q_relatoriosintetico).trimmed();
+}
+
+} // namespace keldo::report

@@ -1,0 +1,22 @@
+#pragma once
+// The report's stored Oracle statements, as the queries hold them before the first open: every
+// conditional block enabled. The texts live in src/report/sql, one file per statement.
+
+#include <QString>
+
+namespace keldo::report {
+
+namespace sql {
+extern const char* const q_relatorio;
+extern const char* const q_subrelatorio;
+extern const char* const q_relatoriosintetico;
+} // namespace sql
+
+// Advance list, tag "/*PRG7879 2*/".
+QString relatorioStatement();
+// Document list, tag "/*PRG7879 1*/".
+QString subRelatorioStatement();
+// Synthetic summary, tag "/*PRG7879 3*/".
+QString relatorioSinteticoStatement();
+
+} // namespace keldo::report
