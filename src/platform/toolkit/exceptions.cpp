@@ -1,0 +1,20 @@
+#include "exceptions.h"
+
+namespace keldo::ui {
+
+void Abort()
+{
+    throw EAbort();
+}
+
+EInvalidOperation::EInvalidOperation(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString ExceptionMessage(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace keldo::ui

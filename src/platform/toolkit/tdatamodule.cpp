@@ -1,0 +1,50 @@
+#include "tdatamodule.h"
+
+#include "dispatch.h"
+
+#include <QEvent>
+
+namespace keldo::ui {
+
+TDataModule::TDataModule(const QString& name, QObject* parent) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+TDataModule::~TDataModule()
+{
+    runDestroy();
+}
+
+void TDataModule::DoCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    if (OnCreate)
+        dispatch(this, [this] { OnCreate(this); });
+}
+
+void TDataModule::Free()
+{
+    runDestroy();
+    delete this;
+}
+
+bool TDataModule::event(QEvent* e)
+{
+    if (e->type() == QEvent::DeferredDelete)
+        runDestroy();
+    return QObject::event(e);
+}
+
+void TDataModule::runDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (OnDestroy)
+        dispatch(this, [this] { OnDestroy(this); });
+}
+
+} // namespace keldo::ui

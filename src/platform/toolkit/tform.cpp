@@ -1,0 +1,499 @@
+#include "tform.h"
+
+#include "dispatch.h"
+#include "exceptions.h"
+#include "formrouter.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+
+#include <stdexcept>
+
+namespace keldo::ui {
+
+namespace {
+FormRouter* requireRouter()
+{
+    FormRouter* router = FormRouter::instance();
+    if (!router)
+        throw std::logic_error("a window needs the application object (TApplication) to exist");
+    return router;
+}
+
+// Restores a flag when the scope ends, also on an exception.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+} // namespace
+
+TForm::TForm(const QString& name) : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(name);
+    requireRouter()->registerForm(this);
+}
+
+TForm::~TForm()
+{
+    runDestroy();
+    if (m_loop)
+        m_loop->quit();
+    if (FormRouter* router = FormRouter::instance())
+        router->unregisterForm(this);
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    resize(width, height);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    m_borderStyle = style;
+}
+
+void TForm::SetBorderIcons(int icons)
+{
+    m_borderIcons = icons;
+}
+
+void TForm::SetTabOrder(const std::vector<QWidget*>& controls)
+{
+    m_tabOrder.assign(controls.begin(), controls.end());
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+QWidget* TForm::ActiveControl() const
+{
+    return m_focused ? m_focused.data() : m_pendingFocus.data();
+}
+
+void TForm::SetActiveControl(QWidget* control)
+{
+    if (control && control->window() != this)
+        throw EInvalidOperation(QStringLiteral("Control is not on window %1").arg(objectName()));
+    QWidget* target = controlOf(control);
+    if (!isVisible()) {
+        // A hidden window only remembers where the focus goes when it is shown.
+        m_pendingFocus = control;
+        if (control)
+            control->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* previous = m_focused;
+    if (previous == target) {
+        if (control)
+            moveQtFocus(control);
+        return;
+    }
+    if (previous && !runExitCheck(previous))
+        return;
+    m_focused = target;
+    moveQtFocus(control ? control : this);
+    if (target)
+        runEnter(target);
+}
+
+void TForm::SelectNext(bool forward)
+{
+    if (m_focused && !runExitCheck(m_focused))
+        return;
+    {
+        FlagScope exitDone(m_exitDone);
+        focusNextPrevChild(forward);
+    }
+}
+
+void TForm::SetModalResult(TModalResult result)
+{
+    m_modalResult = result;
+    if (m_loop && result != mrNone)
+        m_loop->quit();
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (!m_created)
+        throw std::logic_error("window created outside the creation service");
+    if (isVisible() || m_loop)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    m_modalResult = mrNone;
+    prepareWindow();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_loop = &loop;
+    QPointer<TForm> self(this);
+    showWindow();
+    for (;;) {
+        if (self && m_modalResult == mrNone && isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        if (!self)
+            return mrCancel; // destroyed while shown
+        if (!isVisible()) {
+            if (m_modalResult == mrNone)
+                m_modalResult = mrCancel;
+            break;
+        }
+        if (m_modalResult == mrNone)
+            continue;
+        // The platform's close-modal step: the close query may keep the window open.
+        try {
+            TCloseAction action = TCloseAction::caNone;
+            if (CloseQuery()) {
+                action = TCloseAction::caHide;
+                if (OnClose)
+                    OnClose(this, action);
+            }
+            if (action == TCloseAction::caNone)
+                m_modalResult = mrNone;
+            else if (action == TCloseAction::caFree)
+                Release();
+        } catch (...) {
+            m_modalResult = mrNone;
+            handleException(this, std::current_exception());
+        }
+        if (!self)
+            return mrCancel;
+        if (m_modalResult != mrNone)
+            break;
+    }
+    m_loop = nullptr;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::Show()
+{
+    if (!m_created)
+        throw std::logic_error("window created outside the creation service");
+    if (!isVisible())
+        prepareWindow();
+    showWindow();
+}
+
+void TForm::Close()
+{
+    if (m_loop) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery())
+        return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose)
+        OnClose(this, action);
+    switch (action) {
+    case TCloseAction::caNone:
+        break;
+    case TCloseAction::caHide:
+        hide();
+        break;
+    case TCloseAction::caMinimize:
+        showMinimized();
+        break;
+    case TCloseAction::caFree:
+        Release();
+        break;
+    }
+}
+
+bool TForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TForm::Release()
+{
+    deleteLater();
+}
+
+void TForm::DoCreate()
+{
+    if (m_created)
+        return;
+    m_created = true;
+    if (auto handler = OnCreate)
+        dispatch(this, [&] { handler(this); });
+}
+
+void TForm::Free()
+{
+    runDestroy();
+    delete this;
+}
+
+void TForm::runDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (auto handler = OnDestroy)
+        dispatch(this, [&] { handler(this); });
+}
+
+TControlEvents& TForm::Events(QObject* control)
+{
+    auto it = m_events.find(control);
+    if (it != m_events.end() && it->second.object == control)
+        return *it->second.events;
+    // A stale entry (an object destroyed at the same address) is replaced.
+    auto& entry = m_events[control];
+    entry.object = control;
+    entry.events = std::make_unique<TControlEvents>();
+    hookControl(control);
+    return *entry.events;
+}
+
+const TControlEvents* TForm::eventsOf(QObject* control) const
+{
+    auto it = m_events.find(control);
+    if (it == m_events.end() || !it->second.object || it->second.object != control)
+        return nullptr;
+    return it->second.events.get();
+}
+
+void TForm::hookControl(QObject* control)
+{
+    auto fire = [this](QObject* sender, TNotifyEvent TControlEvents::*member) {
+        QPointer<QObject> guard(sender);
+        dispatch(sender, [&] {
+            const TControlEvents* events = eventsOf(sender);
+            if (!events)
+                return;
+            if (auto handler = events->*member) // a copy: the handler may rebind itself
+                handler(sender);
+        });
+    };
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        connect(button, &QAbstractButton::clicked, this,
+                [fire, button] { fire(button, &TControlEvents::OnClick); });
+    } else if (auto* action = qobject_cast<QAction*>(control)) {
+        connect(action, &QAction::triggered, this,
+                [fire, action] { fire(action, &TControlEvents::OnClick); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        connect(combo, &QComboBox::activated, this,
+                [fire, combo] { fire(combo, &TControlEvents::OnChange); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [fire, edit] { fire(edit, &TControlEvents::OnChange); });
+    }
+}
+
+void TForm::Click(QObject* control)
+{
+    const TControlEvents* events = eventsOf(control);
+    if (!events)
+        return;
+    if (auto handler = events->OnClick)
+        handler(control);
+}
+
+void TForm::SetPopupMenu(QMenu* menu, QWidget* control)
+{
+    QWidget* scope = control ? control : this;
+    m_popups.emplace_back(scope, menu);
+    scope->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scope, &QWidget::customContextMenuRequested, menu,
+            [scope, menu](const QPoint& pos) { menu->popup(scope->mapToGlobal(pos)); });
+    for (QAction* action : menu->actions()) {
+        if (action->shortcuts().isEmpty())
+            continue;
+        action->setShortcutContext(control ? Qt::WidgetWithChildrenShortcut : Qt::WindowShortcut);
+        scope->addAction(action);
+    }
+}
+
+bool TForm::popupShortcutMatches(const QKeyEvent& key, QWidget* focus) const
+{
+    const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    for (const auto& [scope, menu] : m_popups) {
+        if (!scope || !menu)
+            continue;
+        const bool inScope =
+            scope == this || (focus && (focus == scope || scope->isAncestorOf(focus)));
+        if (!inScope)
+            continue;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isEnabled())
+                continue;
+            for (const QKeySequence& seq : action->shortcuts()) {
+                if (seq.count() == 1 && seq[0] == pressed)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QWidget* TForm::controlOf(QWidget* widget) const
+{
+    if (!widget || widget == this)
+        return nullptr;
+    // Parts of a composite control (the line edit of a combo box) count as the control that
+    // carries the handlers.
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (eventsOf(w) || dynamic_cast<FocusHooks*>(w))
+            return w;
+    }
+    return widget;
+}
+
+bool TForm::runExitCheck(QWidget* control)
+{
+    if (!control || control == this)
+        return true;
+    FlagScope inCheck(m_inExitCheck);
+    QPointer<QWidget> guard(control);
+    if (auto* hooks = dynamic_cast<FocusHooks*>(control)) {
+        if (!hooks->exitCheck())
+            return false;
+    }
+    if (!guard)
+        return true;
+    const TControlEvents* events = eventsOf(control);
+    if (events && events->OnExit) {
+        auto handler = events->OnExit;
+        handler(control);
+    }
+    return true;
+}
+
+void TForm::runEnter(QWidget* control)
+{
+    QPointer<QWidget> guard(control);
+    const TControlEvents* events = eventsOf(control);
+    if (events && events->OnEnter) {
+        auto handler = events->OnEnter;
+        handler(control);
+    }
+    if (guard) {
+        if (auto* hooks = dynamic_cast<FocusHooks*>(control))
+            hooks->afterEnter();
+    }
+}
+
+void TForm::moveQtFocus(QWidget* target)
+{
+    FlagScope moving(m_movingFocus);
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::prepareWindow()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (m_borderStyle == TFormBorderStyle::bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (m_borderIcons & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        const bool sizeable = m_borderStyle == TFormBorderStyle::bsSizeable;
+        if (sizeable || m_borderStyle == TFormBorderStyle::bsSingle) {
+            if (m_borderIcons & biMinimize)
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (m_borderIcons & biMaximize)
+                flags |= Qt::WindowMaximizeButtonHint;
+        }
+    }
+    if (windowFlags() != flags)
+        setWindowFlags(flags);
+    if (m_borderStyle == TFormBorderStyle::bsSizeable)
+        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    else
+        setFixedSize(size());
+    if (m_position == TPosition::poScreenCenter || m_position == TPosition::poMainFormCenter) {
+        QWidget* active = QApplication::activeWindow();
+        const QRect area = (m_position == TPosition::poMainFormCenter && active)
+                               ? active->frameGeometry()
+                               : (screen() ? screen()->availableGeometry() : QRect());
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TForm::showWindow()
+{
+    switch (m_windowState) {
+    case TWindowState::wsMaximized:
+        showMaximized();
+        break;
+    case TWindowState::wsMinimized:
+        showMinimized();
+        break;
+    case TWindowState::wsNormal:
+        show();
+        break;
+    }
+    raise();
+    activateWindow();
+}
+
+bool TForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::DeferredDelete)
+        runDestroy();
+    return QWidget::event(e);
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    QPointer<TForm> self(this);
+    if (auto handler = OnShow)
+        dispatch(this, [&] { handler(this); });
+    if (!self || m_focused)
+        return;
+    // The first control in tab order gets the focus when the window becomes active, unless an
+    // active control was chosen.
+    QWidget* first = m_pendingFocus;
+    for (size_t i = 0; !first && i < m_tabOrder.size(); ++i) {
+        QWidget* w = m_tabOrder[i];
+        if (w && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            first = w;
+    }
+    m_pendingFocus = nullptr;
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    if (m_loop && m_modalResult == mrNone)
+        m_loop->quit();
+    if (auto handler = OnHide)
+        dispatch(this, [&] { handler(this); });
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close goes the platform's way (close query, close action).
+    e->ignore();
+    if (!m_destroyed)
+        dispatch(this, [this] { Close(); });
+}
+
+} // namespace keldo::ui
