@@ -1,0 +1,10 @@
+#pragma once
+// Makes every connection of the data layer's SQLite driver carry the suite's database
+// functions (see suitefunctions.h), including connections already open.
+
+namespace keldo::embedded {
+
+// Idempotent: installing twice registers one initializer.
+void installEmbeddedDatabase();
+
+} // namespace keldo::embedded

@@ -1,0 +1,350 @@
+#include "suitefunctions.h"
+
+#include "decimalsum.h"
+#include "statement.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cctype>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace keldo::embedded {
+
+namespace {
+
+// State of one connection, shared by its functions; the last function destroyed frees it.
+struct ConnectionState
+{
+    std::atomic<int> references{0};
+    sqlite3_value* company = nullptr; // owned copy, NULL until SET_EMPRESA
+
+    ~ConnectionState() { sqlite3_value_free(company); }
+};
+
+void releaseState(void* pointer)
+{
+    auto* state = static_cast<ConnectionState*>(pointer);
+    if (--state->references == 0)
+        delete state;
+}
+
+// Raised inside a function body; becomes the SQL error of the calling statement.
+struct FunctionError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+const char* functionName(sqlite3_context* ctx);
+using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
+Body functionBody(sqlite3_context* ctx);
+
+bool isDigits(const std::string& text, size_t from, size_t count)
+{
+    for (size_t i = from; i < from + count; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+// The storage form of a date argument, or nothing for NULL.
+std::optional<std::string> dateArgument(sqlite3_context* ctx, sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const unsigned char* raw = sqlite3_value_text(value);
+    std::string text = raw ? reinterpret_cast<const char*>(raw) : "";
+    bool dateOk = text.size() >= 10 && isDigits(text, 0, 4) && text[4] == '-' &&
+                  isDigits(text, 5, 2) && text[7] == '-' && isDigits(text, 8, 2);
+    if (dateOk && text.size() == 10)
+        return text + " 00:00:00";
+    bool timeOk = dateOk && text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') &&
+                  isDigits(text, 11, 2) && text[13] == ':' && isDigits(text, 14, 2) &&
+                  text[16] == ':' && isDigits(text, 17, 2) &&
+                  (text.size() == 19 || text[19] == '.');
+    if (!timeOk || sqlite3_value_type(value) != SQLITE_TEXT)
+        throw FunctionError(std::string(functionName(ctx)) + ": '" + text + "' is not a date");
+    text[10] = ' ';
+    return text.substr(0, 19); // fractions of a second do not move a date across a stored one
+}
+
+bool isNull(sqlite3_value* value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+
+void resultAmount(sqlite3_context* ctx, std::optional<double> amount)
+{
+    if (amount)
+        sqlite3_result_double(ctx, *amount);
+    else
+        sqlite3_result_null(ctx);
+}
+
+sqlite3* connection(sqlite3_context* ctx)
+{
+    return sqlite3_context_db_handle(ctx);
+}
+
+std::optional<double> valorAberto(sqlite3* db, sqlite3_value* receivable, const std::string& date)
+{
+    Statement title(db, R"(SELECT VALOR FROM "KELDO_FIN.TITULO_RECEBER"
+                           WHERE SEQUENCIAL_TITULO_RECEBER = ?1)");
+    if (!title.bind(1, receivable).step() || title.isNull(0))
+        return std::nullopt;
+    DecimalSum open;
+    open.add(title.real(0));
+    Statement settlements(db, R"(SELECT VALOR FROM "KELDO_FIN.BAIXA_TITULO_RECEBER"
+                                 WHERE SEQUENCIAL_TITULO_RECEBER = ?1 AND DATA_BAIXA <= ?2)");
+    settlements.bind(1, receivable).bind(2, date);
+    while (settlements.step())
+        if (!settlements.isNull(0))
+            open.subtract(settlements.real(0));
+    return open.value();
+}
+
+void valorIndice(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<std::string> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]) || !date)
+        return sqlite3_result_null(ctx);
+    Statement quote(connection(ctx), R"(SELECT VALOR FROM "KELDO_FIN.COTACAO_INDICE"
+                                        WHERE CODIGO_INDICE = ?1 AND DATA <= ?2
+                                        ORDER BY DATA DESC LIMIT 1)");
+    if (quote.bind(1, argv[0]).bind(2, *date).step())
+        sqlite3_result_value(ctx, sqlite3_column_value(quote.handle(), 0));
+    else
+        sqlite3_result_null(ctx);
+}
+
+void valorAbertoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<std::string> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]) || !date)
+        return sqlite3_result_null(ctx);
+    resultAmount(ctx, valorAberto(connection(ctx), argv[0], *date));
+}
+
+void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<std::string> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]))
+        return sqlite3_result_double(ctx, 0);
+    sqlite3* db = connection(ctx);
+    Statement links(db, R"(SELECT TR.SEQUENCIAL_TITULO_RECEBER, TR.VALOR
+                           FROM "KELDO_FIN.ADIANTAMENTO_RESARCIMENTO" AR
+                           JOIN "KELDO_FIN.TITULO_RECEBER" TR
+                             ON TR.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER
+                           WHERE AR.ID_ADIANTAMENTO_FORNECEDOR = ?1)");
+    links.bind(1, argv[0]);
+    DecimalSum reimbursed;
+    bool anyLink = false, anyAmount = false;
+    while (links.step()) {
+        anyLink = true;
+        if (links.isNull(1) || !date)
+            continue; // an amount that cannot be known adds nothing, as SUM skips NULLs
+        std::optional<double> open =
+            valorAberto(db, sqlite3_column_value(links.handle(), 0), *date);
+        if (!open)
+            continue;
+        reimbursed.add(links.real(1));
+        reimbursed.subtract(*open);
+        anyAmount = true;
+    }
+    if (anyLink && !anyAmount)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, reimbursed.value());
+}
+
+void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<std::string> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]) || !date)
+        return sqlite3_result_null(ctx);
+    Statement payments(connection(ctx), R"(SELECT PTA.VALOR_PAGO
+        FROM "KELDO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO" PTA
+        JOIN "KELDO_FIN.TRANSACAO_TITULO_PAGAR" TRTP
+          ON TRTP.ID_TRANSACAO_TITULO_PAGAR = PTA.ID_TRANSACAO_TITULO_PAGAR
+        WHERE PTA.SEQUENCIAL_TITULO_ADIANTAMENTO = ?1 AND TRTP.DATA <= ?2)");
+    payments.bind(1, argv[0]).bind(2, *date);
+    DecimalSum paid;
+    bool any = false;
+    while (payments.step()) {
+        if (payments.isNull(0))
+            continue;
+        paid.add(payments.real(0));
+        any = true;
+    }
+    resultAmount(ctx, any ? std::optional<double>(paid.value()) : std::nullopt);
+}
+
+ConnectionState* state(sqlite3_context* ctx);
+
+void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    if (sqlite3_value* company = state(ctx)->company)
+        sqlite3_result_value(ctx, company);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_value* value = argv[0];
+    // A company code written as text ("2") is taken as the number it spells, as Oracle would.
+    int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        throw FunctionError("KELDO.PKG_KELDO.SET_EMPRESA: the company must be a number");
+    sqlite3_value* copy = nullptr;
+    if (type != SQLITE_NULL) {
+        copy = sqlite3_value_dup(value);
+        if (!copy)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    ConnectionState* s = state(ctx);
+    sqlite3_value_free(s->company);
+    s->company = copy;
+    sqlite3_result_null(ctx);
+}
+
+void nothing(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_null(ctx);
+}
+
+void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_int(ctx, 0);
+    Statement allowed(connection(ctx), R"(SELECT 1 FROM "KELDO.EMPRESAS_PERMITIDAS"
+                                          WHERE CODIGO_EMPRESA = ?1)");
+    sqlite3_result_int(ctx, allowed.bind(1, argv[0]).step() ? 1 : 0);
+}
+
+void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const unsigned char* raw = sqlite3_value_text(argv[0]);
+    if (!raw || !*raw)
+        return sqlite3_result_null(ctx);
+    std::string text = reinterpret_cast<const char*>(raw);
+    Statement messages(connection(ctx), R"(SELECT PADRAO, MENSAGEM FROM "KELDO.MENSAGEM_ERRO"
+                                           WHERE PADRAO IS NOT NULL AND PADRAO <> ''
+                                           ORDER BY ORDEM, rowid)");
+    while (messages.step()) {
+        if (text.find(messages.text(0)) == std::string::npos)
+            continue;
+        std::string message = messages.text(1);
+        if (message.empty())
+            return sqlite3_result_null(ctx);
+        return sqlite3_result_text(ctx, message.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    sqlite3_result_text(ctx, text.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+constexpr const char* kInconsistencyColumns =
+    "CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO";
+
+void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    std::string sql = std::string(R"(INSERT INTO "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" ()") +
+                      kInconsistencyColumns + ") SELECT " + kInconsistencyColumns +
+                      R"( FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")";
+    Statement(connection(ctx), sql).run();
+    sqlite3_result_null(ctx);
+}
+
+void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    Statement(connection(ctx), R"(DELETE FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")").run();
+    sqlite3_result_null(ctx);
+}
+
+struct FunctionSpec
+{
+    const char* name;
+    int arguments;
+    Body body;
+};
+
+// Names exactly as the dialect bridge prints the calls (upper case, dots inside the name).
+constexpr FunctionSpec kFunctions[] = {
+    {"KELDO_FIN.VALOR_INDICE", 2, valorIndice},
+    {"KELDO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, valorAbertoFunction},
+    {"KELDO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento},
+    {"KELDO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento},
+    {"KELDO.PKG_KELDO.GET_EMPRESA", 0, getEmpresa},
+    {"KELDO.PKG_KELDO.SET_EMPRESA", 1, setEmpresa},
+    {"KELDO.SET_NLS_PARAMETERS", 0, nothing},
+    {"KELDO.PERMISSAO_EMPRESA", 1, permissaoEmpresa},
+    {"KELDO.PKG_ERRO.MENSAGEM_ERRO", 1, mensagemErro},
+    {"KELDO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", 0, gravaInconsistencia},
+    {"KELDO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", 0, zeraInconsistencia},
+};
+
+// What each registration carries: the body to run, its name for messages, the shared state.
+struct FunctionData
+{
+    const FunctionSpec* spec;
+    ConnectionState* state;
+};
+
+void releaseFunction(void* pointer)
+{
+    auto* data = static_cast<FunctionData*>(pointer);
+    releaseState(data->state);
+    delete data;
+}
+
+const char* functionName(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->name;
+}
+
+Body functionBody(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->body;
+}
+
+ConnectionState* state(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->state;
+}
+
+// No exception may unwind through SQLite: every failure becomes the statement's error.
+void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    try {
+        functionBody(ctx)(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(ctx, error.what(), -1);
+    }
+}
+
+} // namespace
+
+void registerSuiteFunctions(sqlite3* db)
+{
+    auto* shared = new ConnectionState;
+    ++shared->references; // held until every function is registered
+    struct Guard
+    {
+        ConnectionState* state;
+        ~Guard() { releaseState(state); }
+    } guard{shared};
+    for (const FunctionSpec& spec : kFunctions) {
+        ++shared->references;
+        auto* data = new FunctionData{&spec, shared};
+        int rc = sqlite3_create_function_v2(db, spec.name, spec.arguments, SQLITE_UTF8, data, call,
+                                            nullptr, nullptr, releaseFunction);
+        if (rc != SQLITE_OK)
+            // On failure SQLite has already called releaseState for this registration.
+            throw std::runtime_error(std::string("cannot register ") + spec.name + ": " +
+                                     sqlite3_errmsg(db));
+    }
+}
+
+} // namespace keldo::embedded
