@@ -1,0 +1,8 @@
+#include "remotable.h"
+
+namespace keldo::soap {
+
+TRemotable::TRemotable() = default;
+TRemotable::~TRemotable() = default;
+
+} // namespace keldo::soap
