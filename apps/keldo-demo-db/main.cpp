@@ -1,0 +1,109 @@
+// keldo-demo-db: creates an embedded database with the suite's schema and the demo data set,
+// a generated data set of N advances, or no rows at all.
+
+#include "database/databasefile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using keldo::embedded::DatabaseFileOptions;
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "keldo-demo-db: %s\n", qPrintable(message));
+    std::fprintf(stderr, "Try 'keldo-demo-db --help'.\n");
+    return 2;
+}
+
+QString summary(const DatabaseFileOptions& options,
+                const keldo::embedded::DatabaseFileResult& result, qint64 elapsedMs)
+{
+    QString what;
+    switch (options.content) {
+    case DatabaseFileOptions::Content::Demo:
+        what = QStringLiteral("demo data set");
+        break;
+    case DatabaseFileOptions::Content::SchemaOnly:
+        what = QStringLiteral("empty schema");
+        break;
+    case DatabaseFileOptions::Content::Generated:
+        what = QStringLiteral("%1 advances over %2 suppliers, %3 rows, seed %4")
+                   .arg(result.counts.advances)
+                   .arg(result.counts.suppliers)
+                   .arg(result.counts.rows)
+                   .arg(options.seed);
+        break;
+    }
+    return QStringLiteral("%1: %2, %3 bytes, %4 s")
+        .arg(QString::fromStdString(options.output), what)
+        .arg(result.fileBytes)
+        .arg(static_cast<double>(elapsedMs) / 1000.0, 0, 'f', 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("keldo-demo-db"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Creates an embedded database with the suite's schema and database functions' tables:\n"
+        "the demo data set (default), N generated advances (--advances), or no rows "
+        "(--schema-only)."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("Database file to create."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("advances"), QStringLiteral("Generate N advances instead of the demo."),
+         QStringLiteral("N")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the generated data (default 1)."),
+         QStringLiteral("S"), QStringLiteral("1")},
+        {QStringLiteral("schema-only"), QStringLiteral("Create the tables and indexes only.")},
+        {QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")},
+    });
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+
+    DatabaseFileOptions options;
+    options.output = parser.value(QStringLiteral("output")).toStdString();
+    if (options.output.empty())
+        return usageError(QStringLiteral("--output FILE is required"));
+    options.replace = parser.isSet(QStringLiteral("force"));
+    if (parser.isSet(QStringLiteral("advances"))) {
+        bool ok = false;
+        options.advances = parser.value(QStringLiteral("advances")).toLongLong(&ok);
+        if (!ok || options.advances < 0)
+            return usageError(QStringLiteral("--advances needs a whole number of 0 or more"));
+        options.content = DatabaseFileOptions::Content::Generated;
+    }
+    bool seedOk = false;
+    options.seed = parser.value(QStringLiteral("seed")).toULongLong(&seedOk);
+    if (!seedOk)
+        return usageError(QStringLiteral("--seed needs a whole number of 0 or more"));
+    if (parser.isSet(QStringLiteral("schema-only"))) {
+        if (options.content == DatabaseFileOptions::Content::Generated)
+            return usageError(QStringLiteral("--schema-only and --advances exclude each other"));
+        options.content = DatabaseFileOptions::Content::SchemaOnly;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        auto result = keldo::embedded::buildDatabaseFile(options);
+        std::printf("%s\n", qPrintable(summary(options, result, timer.elapsed())));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "keldo-demo-db: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
