@@ -1,0 +1,1 @@
+SELECT numero_referencia_frigorifico FROM keldo_ven.ordem_venda WHERE id_ordem_venda = ? AND codigo_empresa=3

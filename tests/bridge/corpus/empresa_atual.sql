@@ -1,0 +1,1 @@
+select KELDO.PKG_KELDO.Get_Empresa EMPRESA from dual

@@ -1,0 +1,1 @@
+select keldo.pkg_erro.mensagem_erro(?) mensagem from dual

@@ -1,0 +1,1 @@
+select RAZAO_SOCIAL NOME from KELDO_FIS.EMPRESA WHERE Codigo_Empresa=?

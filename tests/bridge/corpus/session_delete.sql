@@ -1,0 +1,1 @@
+delete keldo.keldo_session where name like '*BDE*%'
