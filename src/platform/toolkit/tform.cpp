@@ -443,7 +443,9 @@ void TForm::showWindow()
         show();
         break;
     }
-    raise();
+    // The offscreen platform used by tests has no stacking order to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
     activateWindow();
 }
 
