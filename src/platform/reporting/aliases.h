@@ -6,6 +6,7 @@
 #include "pipeline.h"
 #include "report.h"
 #include "textcomponents.h"
+#include "viewer.h"
 
 namespace keldo::report {
 
@@ -24,5 +25,6 @@ using TppLine = Line;
 using TppShape = Shape;
 using TppImage = Image;
 using TmyCheckBox = CheckBox;
+using TppViewer = Viewer;
 
 } // namespace keldo::report

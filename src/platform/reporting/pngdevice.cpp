@@ -21,14 +21,15 @@ void PngDevice::startJob(const PageSetup&, std::shared_ptr<Resources> resources)
     m_files.clear();
 }
 
-QImage PngDevice::render(const Page& page, const Resources& resources, double dpi)
+QImage PngDevice::render(const Page& page, const Resources& resources, double dpi,
+                         const QColor& paper)
 {
     const QSize size(qRound(page.widthMm() / 25.4 * dpi), qRound(page.heightMm() / 25.4 * dpi));
     QImage image(size, QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    image.fill(Qt::white);
+    image.fill(paper);
     QPainter painter(&image);
     PagePainter(resources).paint(painter, page, dpi);
     return image;

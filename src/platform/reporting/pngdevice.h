@@ -22,7 +22,8 @@ public:
 
     const QStringList& files() const { return m_files; }
     // Draws one page into an image at the resolution (also used by the viewer's thumbnails).
-    static QImage render(const Page& page, const Resources& resources, double dpi);
+    static QImage render(const Page& page, const Resources& resources, double dpi,
+                         const QColor& paper = Qt::white);
 
 private:
     QString m_pattern;
