@@ -121,7 +121,11 @@ class TestForms : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_app = std::make_unique<TApplication>(QStringLiteral("Keldo")); }
+    void initTestCase()
+    {
+        m_app = std::make_unique<TApplication>(QStringLiteral("Keldo"));
+        QVERIFY(!m_app->OwnsQApplication()); // the process had one already
+    }
     void cleanupTestCase() { m_app.reset(); }
 
     void tabRunsExitCheckAndRefusalPutsFocusBack_data();
