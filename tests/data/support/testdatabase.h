@@ -18,12 +18,15 @@ public:
         sqlite3* db = nullptr;
         sqlite3_open(m_path.toUtf8().constData(), &db);
         char* error = nullptr;
+        sqlite3_exec(db, "pragma journal_mode = off; pragma synchronous = off; begin", nullptr,
+                     nullptr, nullptr);
         if (sqlite3_exec(db, script, nullptr, nullptr, &error) != SQLITE_OK) {
             const QByteArray message(error);
             sqlite3_free(error);
             sqlite3_close(db);
             QFAIL(message.constData());
         }
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     const QString& path() const { return m_path; }
