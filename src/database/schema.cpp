@@ -13,8 +13,9 @@ namespace {
 // (the declared type keeps the column recognisable as a date; such text never looks numeric,
 // so the column's numeric affinity leaves it alone).
 constexpr const char* kTables = R"sql(
-CREATE TABLE IF NOT EXISTS DUAL (DUMMY TEXT);
-INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL);
+-- Qualified: the dialect bridge may already have made a temporary DUAL view on this connection.
+CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY TEXT);
+INSERT INTO main.DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL);
 
 CREATE TABLE IF NOT EXISTS "KELDO.KELDO_SESSION" (
     NAME TEXT, N_VALUE INTEGER, C_VALUE TEXT);
