@@ -26,7 +26,7 @@ QString ContractNamespaces::dataContract(const QString& dotNetNamespace) const
 ContractNamespaces ContractNamespaces::defaults()
 {
     ContractNamespaces ns;
-    ns.tracking = QStringLiteral("http://tempuri.org/");
+    ns.tracking = QStringLiteral("http://tempuri.org");
     ns.dotNet = QStringLiteral("http://tempuri.org/");
     ns.traceability = QStringLiteral("http://ws.safetrace.com.br/");
     ns.payment = QStringLiteral("http://webservice.pamcard.jee.pamcary.com.br");

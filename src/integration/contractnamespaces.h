@@ -3,7 +3,8 @@
 // this module. Each is a deployment setting read from the environment when the contracts are
 // registered, with the default given here:
 //
-//   KELDO_NS_TRACKING       tracking (route and delivery) service     http://tempuri.org/
+//   KELDO_NS_TRACKING       tracking (route and delivery) service     http://tempuri.org
+//                           (no final slash: its actions append "/" and the operation)
 //   KELDO_NS_DOTNET         default namespace of .NET services        http://tempuri.org/
 //   KELDO_NS_TRACEABILITY   meat traceability service                 http://ws.safetrace.com.br/
 //   KELDO_NS_PAYMENT        freight-payment card service

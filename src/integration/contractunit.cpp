@@ -103,7 +103,10 @@ QString ContractUnit::registerComplexType(const ComplexType& type)
         m_reserved.remove(type.wireName);
         ClassEntry element;
         element.unit = m_unit;
-        element.className = type.wireName;
+        // An enumeration of the same wire name keeps the plain name; the element then takes a
+        // number as well and goes in under its wire name.
+        element.className = nameTaken(type.wireName) ? firstFreeName(type.wireName) : type.wireName;
+        element.externalName = element.className == type.wireName ? QString() : type.wireName;
         element.baseClass = className;
         element.kind = ClassKind::Element;
         element.nameSpace = type.nameSpace;
