@@ -34,6 +34,7 @@ public:
     std::vector<Token> run()
     {
         std::vector<Token> out;
+        out.reserve(m_sql.size() / 4 + 8);
         while (skipBlanksAndComments()) {
             out.push_back(next());
         }
