@@ -189,6 +189,17 @@ private slots:
                "(SELECT COUNT(*) FROM A WHERE NOME LIKE 'd%') FROM DUAL"
             << QVariantList{} << "0|1";
 
+        QTest::newRow("ROUND half away from zero, MOD, GREATEST with NULL, NVL2, INSTR, LPAD")
+            << "SELECT ROUND(2.675, 2), ROUND(-2.5), MOD(-7, 3), GREATEST(1, NULL), "
+               "NVL2(NULL, 'a', 'b'), INSTR('a.b.c', '.', 1, 2), LPAD('7', 3, '0') FROM DUAL"
+            << QVariantList{} << "2.68|-3|-1|NULL|b|4|007";
+        QTest::newRow("sub-queries and set operators")
+            << "SELECT A.ID, (SELECT COUNT(*) FROM B WHERE B.A_ID = A.ID) FROM A "
+               "WHERE A.ID IN (SELECT ID FROM A MINUS SELECT 3 FROM DUAL) "
+               "AND NOT EXISTS (SELECT 1 FROM C WHERE C.ID = A.ID) "
+               "UNION (SELECT 9, 9 FROM DUAL) ORDER BY 1 DESC"
+            << QVariantList{} << "9|9;2|1;1|2";
+
         // Ordering.
         QTest::newRow("NULLs last ascending")
             << "SELECT B.ID FROM B ORDER BY B.V" << QVariantList{} << "11;10;12";
@@ -271,6 +282,20 @@ private slots:
         QCOMPARE(int(translate(oracle.toStdString())->kind), kind);
         QCOMPARE(run(oracle), QString());
         QCOMPARE(run(check), expected);
+    }
+
+    void columnNamesAreOracles()
+    {
+        const auto t = translate("SELECT SUM(B.V), B.A_ID, NVL(B.V, 0) n, SYSDATE, 'a' || B.ID "
+                                 "FROM B GROUP BY B.A_ID ORDER BY SUM(B.V)");
+        sqlite3_stmt* st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db, t->statements.at(0).c_str(), -1, &st, nullptr),
+                 SQLITE_OK);
+        QStringList names;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
+        sqlite3_finalize(st);
+        QCOMPARE(names.join('|'), QStringLiteral("SUM(B.V)|A_ID|N|SYSDATE|'a'||B.ID"));
     }
 
     void setRoleIsIgnoredAndPasswordNeverShown()

@@ -82,6 +82,7 @@ struct SelectItem
     std::vector<std::string> starQualifier; // "T" of T.*
     std::string alias;
     bool aliasQuoted = false;
+    std::string heading; // Oracle's name of an unaliased computed column: its text, blanks removed
 };
 
 enum class JoinType

@@ -405,7 +405,10 @@ private:
             item.star = true;
             return item;
         }
+        const std::size_t first = m_i;
         item.expr = expr();
+        if (item.expr->kind != ExprKind::Column)
+            item.heading = heading(first, m_i);
         if (acceptWord("AS")) {
             if (!isNameToken())
                 unexpected("where a column alias was expected");
@@ -417,6 +420,33 @@ private:
                 item.alias = asciiUpper(item.alias);
         }
         return item;
+    }
+
+    std::string heading(std::size_t from, std::size_t to) const
+    {
+        std::string h;
+        for (std::size_t i = from; i < to; ++i) {
+            const Token& t = m_t[i];
+            switch (t.type) {
+            case TokenType::Ident:
+                h += t.upper;
+                break;
+            case TokenType::String: {
+                h += '\'';
+                for (char c : t.text)
+                    h += c == '\'' ? std::string("''") : std::string(1, c);
+                h += '\'';
+                break;
+            }
+            case TokenType::Param:
+                h += '?';
+                break;
+            default:
+                h += t.text;
+                break;
+            }
+        }
+        return h;
     }
 
     void fromList(SelectBlock& b)

@@ -392,6 +392,8 @@ private:
             expr(*item.expr);
             if (!item.alias.empty())
                 m_out += " AS " + (item.aliasQuoted ? quoteIdent(item.alias) : ident(item.alias));
+            else if (!item.heading.empty())
+                m_out += " AS " + quoteIdent(item.heading);
         }
         m_out += " FROM ";
         for (std::size_t i = 0; i < b.from.size(); ++i)
