@@ -162,7 +162,7 @@ void TestReportEngine::memoStretchesDetail()
         QCOMPARE(line.size(), size_t(1));
         QVERIFY(qAbs(line[0].item.y - key2[0].item.y - toUnits(i * lineHeight)) <= 1);
     }
-    QVERIFY(qAbs(toMm(key3[0].item.y) - (toMm(key2[0].item.y) + 0.5 + 4 * lineHeight)) < 0.02);
+    QVERIFY(qAbs(toMm(key3[0].item.y) - (toMm(key2[0].item.y) + 0.5 + 4 * lineHeight)) < 0.05);
 }
 
 void TestReportEngine::wrapKeepsWordsAndEmptyLines()

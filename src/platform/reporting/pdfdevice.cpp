@@ -63,8 +63,11 @@ void PdfDevice::endJob()
 
 void PdfDevice::abortJob()
 {
+    // Only a file this run began is removed; one it could not open is left alone.
+    const bool started = m_writer != nullptr;
     endJob();
-    QFile::remove(m_fileName);
+    if (started)
+        QFile::remove(m_fileName);
 }
 
 } // namespace keldo::report

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -224,11 +225,13 @@ void Viewer::applyZoom()
         const QSize room =
             m_view->maximumViewportSize() - QSize(2 * m_view->deadSpace(), 2 * m_view->deadSpace());
         double scale = double(room.width()) / at96.width();
-        if (m_zoomSetting == ZoomSetting::WholePage)
+        if (m_zoomSetting == ZoomSetting::WholePage) {
             scale = std::min(scale, double(room.height()) / at96.height());
-        else // page width: leave room for the vertical scroll bar the page will need
-            scale = double(room.width() - m_view->verticalScrollBar()->sizeHint().width()) /
-                    at96.width();
+        } else if (at96.height() * scale > room.height()) {
+            // The page will need the vertical scroll bar: fit the width left beside it.
+            const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            scale = double(room.width() - bar) / at96.width();
+        }
         dpi = std::max(1.0, 96.0 * scale);
     }
     m_view->setDpi(dpi);
