@@ -279,11 +279,12 @@ long long loadReferenceData(sqlite3* db)
 {
     long long before = sqlite3_total_changes64(db);
     execute(db, kReferenceRows);
+    long long rows = sqlite3_total_changes64(db) - before;
     std::vector<unsigned char> logo = demoLogoBitmap();
     Statement(db, R"(UPDATE "KELDO_FIS.EMPRESA" SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = 1)")
         .bind(1, logo.data(), static_cast<int>(logo.size()))
         .run();
-    return sqlite3_total_changes64(db) - before;
+    return rows;
 }
 
 void loadDemoData(sqlite3* db)

@@ -110,6 +110,7 @@ private:
     void reimbursed(const Advance& a);
     void instalments(const Advance& a);
     void otherTitles(const Advance& a);
+    void payWithTitle(const Advance& a, long long cents, long long day);
     void occurrence(const Advance& a);
     long long singleInvoice(const Advance& a);
     long long invoice(long long cents, long long day);
@@ -346,6 +347,9 @@ void Generator::reimbursed(const Advance& a)
         m_settlement.bind(1, receivable).bind(2, dateText(day)).bind(3, money(piece));
         insert(m_settlement);
     }
+    // As in the demo, one reimbursed advance in three also paid another title.
+    if (m_random.chance(1, 3) && a.cents - cents > 1)
+        payWithTitle(a, (a.cents - cents) / 2, a.paidDay + m_random.between(1, 90));
 }
 
 void Generator::instalments(const Advance& a)
@@ -367,17 +371,22 @@ void Generator::otherTitles(const Advance& a)
     long long day = a.paidDay;
     for (long long piece : splitCents(m_random, cents, parts)) {
         day += m_random.between(5, 60);
-        long long paid = m_nextTitle++;
-        m_title.bind(1, paid).bind(2, a.company).bind(3, a.supplier).bind(4, m_nextNumber++);
-        m_title.bind(5, "N").bind(6, "A").bind(7, dateText(day - 7)).bind(8, dateText(day));
-        m_title.bind(9, money(piece)).bind(10, 1LL).bind(11, 0.0).bind(13, 1LL);
-        insert(m_title);
-        long long transaction = m_nextTransaction++;
-        m_transaction.bind(1, transaction).bind(2, dateText(day));
-        insert(m_transaction);
-        m_payment.bind(1, a.title).bind(2, paid).bind(3, transaction).bind(4, money(piece));
-        insert(m_payment);
+        payWithTitle(a, piece, day);
     }
+}
+
+void Generator::payWithTitle(const Advance& a, long long cents, long long day)
+{
+    long long paid = m_nextTitle++;
+    m_title.bind(1, paid).bind(2, a.company).bind(3, a.supplier).bind(4, m_nextNumber++);
+    m_title.bind(5, "N").bind(6, "A").bind(7, dateText(day - 7)).bind(8, dateText(day));
+    m_title.bind(9, money(cents)).bind(10, 1LL).bind(11, 0.0).bind(13, 1LL);
+    insert(m_title);
+    long long transaction = m_nextTransaction++;
+    m_transaction.bind(1, transaction).bind(2, dateText(day));
+    insert(m_transaction);
+    m_payment.bind(1, a.title).bind(2, paid).bind(3, transaction).bind(4, money(cents));
+    insert(m_payment);
 }
 
 void Generator::occurrence(const Advance& a)
