@@ -33,6 +33,29 @@ bool hasDateShape(std::string_view s)
     return true;
 }
 
+int digits(std::string_view s, std::size_t pos, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i)
+        value = value * 10 + (s[i] - '0');
+    return value;
+}
+
+// The storage form read without going through QString (a result may hold a million dates);
+// other forms the platform accepts take the general route.
+bool parseDate(std::string_view s, TDateTime& out)
+{
+    namespace fmt = keldo::format;
+    if (!hasDateShape(s))
+        return fmt::TryIsoToDateTime(QString::fromUtf8(s.data(), qsizetype(s.size())), out);
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+    const int h = digits(s, 11, 2), n = digits(s, 14, 2), sec = digits(s, 17, 2);
+    if (!fmt::IsValidDate(y, m, d) || h > 23 || n > 59 || sec > 59)
+        return false;
+    out = fmt::EncodeDate(y, m, d) + fmt::EncodeTime(h, n, sec);
+    return true;
+}
+
 // Numbers as Oracle prints them in text: shortest round-trip, whole numbers without ".0".
 std::string numberText(double value)
 {
@@ -147,19 +170,47 @@ TFieldType Column::settleType() const
 void Column::finish()
 {
     TFieldType type = settleType();
-    if (type == ftDateTime) {
-        // A declared date column holding text that is not a date stays a string column.
-        for (std::size_t row = 0; row < m_flags.size(); ++row) {
-            TDateTime dt;
-            if (m_flags[row] == Text &&
-                !keldo::format::TryIsoToDateTime(QString::fromUtf8(bytes(row)), dt)) {
-                type = ftString;
-                break;
-            }
-        }
+    // A declared date column holding text that is not a date stays a string column.
+    if (type != ftDateTime || !convertDates()) {
+        if (type == ftDateTime)
+            type = ftString;
+        convertTo(type);
     }
-    convertTo(type);
     m_type = type;
+    m_flags.shrink_to_fit();
+    m_slots.shrink_to_fit();
+    m_buffer.shrink_to_fit();
+}
+
+bool Column::convertDates()
+{
+    std::vector<std::uint64_t> dates(m_slots.size(), 0);
+    for (std::size_t row = 0; row < m_flags.size(); ++row) {
+        const std::uint64_t slot = m_slots[row];
+        TDateTime value = 0;
+        switch (m_flags[row]) {
+        case Null:
+            continue;
+        case Integer:
+            value = double(qint64(slot));
+            break;
+        case Float:
+            value = std::bit_cast<double>(slot);
+            break;
+        case Text:
+            if (!parseDate(bytes(row), value))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        dates[row] = std::bit_cast<std::uint64_t>(value);
+    }
+    m_slots.swap(dates);
+    for (std::uint8_t& flag : m_flags)
+        flag = flag == Null ? Null : Text;
+    std::string().swap(m_buffer);
+    return true;
 }
 
 void Column::convertTo(TFieldType type)
@@ -184,13 +235,6 @@ void Column::convertTo(TFieldType type)
         case ftFloat:
             m_slots[row] = std::bit_cast<std::uint64_t>(asDouble);
             break;
-        case ftDateTime: {
-            TDateTime dt = asDouble;
-            if (flag == Text)
-                keldo::format::TryIsoToDateTime(QString::fromUtf8(oldBytes), dt);
-            m_slots[row] = std::bit_cast<std::uint64_t>(dt);
-            break;
-        }
         default:
             if (flag == Integer)
                 m_slots[row] = storeBytes(std::to_string(qint64(slot)));

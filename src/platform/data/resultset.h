@@ -65,6 +65,7 @@ private:
     std::uint64_t storeBytes(std::string_view bytes);
     TFieldType settleType() const;
     void convertTo(TFieldType type);
+    bool convertDates();
 
     QString m_name;
     std::string m_declaredType;

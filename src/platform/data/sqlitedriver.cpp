@@ -155,7 +155,9 @@ SqliteConnection::SqliteConnection(const QStringList& params)
         throw EDatabaseError(QStringLiteral("SQLITE driver: parameter PATH is missing"));
     const bool create = paramValue(params, QStringLiteral("CREATE"))
                             .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses a connection at a time (the platform's rule), so SQLite's own locking is
+    // not needed.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = std::string(sqlite3_errmsg(m_db)) + ": " + path.toStdString();
         sqlite3_close(m_db);
