@@ -48,7 +48,9 @@ public:
     // Runs before the exit handler. Returning false keeps the focus in the control, without an
     // error, and the exit handler does not run.
     virtual bool exitCheck() { return true; }
-    // Runs after the entry handler.
+    // Run when the focus enters the control within its window: before and after the entry
+    // handler (not when the window merely becomes active again).
+    virtual void beforeEnter() {}
     virtual void afterEnter() {}
 };
 

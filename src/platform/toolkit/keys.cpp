@@ -95,14 +95,17 @@ QChar keyCharOf(const QKeyEvent& event)
     default:
         break;
     }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    // Alt with a letter is a menu or accelerator key, not a character (Ctrl+Alt is AltGr).
+    if ((mods & Qt::AltModifier) && !ctrl)
+        return QChar();
+    // Ctrl+letter delivers the control character (Ctrl+C is 3) whatever text the platform gives.
+    if (ctrl && !(mods & Qt::AltModifier) && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return QChar(event.key() - Qt::Key_A + 1);
     const QString text = event.text();
     if (text.size() == 1)
         return text.at(0);
-    // Ctrl+letter delivers the control character (Ctrl+C is 3) even where the platform's text
-    // is empty.
-    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A &&
-        event.key() <= Qt::Key_Z)
-        return QChar(event.key() - Qt::Key_A + 1);
     return QChar();
 }
 

@@ -380,6 +380,10 @@ bool TForm::runExitCheck(QWidget* control)
 void TForm::runEnter(QWidget* control)
 {
     QPointer<QWidget> guard(control);
+    if (auto* hooks = dynamic_cast<FocusHooks*>(control))
+        hooks->beforeEnter();
+    if (!guard)
+        return;
     const TControlEvents* events = eventsOf(control);
     if (events && events->OnEnter) {
         auto handler = events->OnEnter;
