@@ -143,9 +143,13 @@ private slots:
     void modalResult();
     void releaseIsDeferred();
     void closeQueryAndCloseAction();
+    void modalCloseQueryCanRefuse();
+    void firstFocusEntersOnceAfterShow_data();
+    void firstFocusEntersOnceAfterShow();
 
 private:
     std::unique_ptr<TApplication> m_app;
+    bool stillShown = false;
 };
 
 void TestForms::tabRunsExitCheckAndRefusalPutsFocusBack_data()
@@ -461,6 +465,60 @@ void TestForms::closeQueryAndCloseAction()
     form->Close();
     QVERIFY(!alive.isNull()); // freed after its pending events
     QTRY_VERIFY(alive.isNull());
+}
+
+void TestForms::modalCloseQueryCanRefuse()
+{
+    auto form = MakeForm<FieldsForm>();
+    int queries = 0;
+    form->OnCloseQuery = [&](QObject*, bool& canClose) { canClose = ++queries > 1; };
+    QTimer::singleShot(0, form.get(), [&] {
+        form->SetModalResult(mrOk); // refused: the window stays and the result is reset
+        QTimer::singleShot(0, form.get(), [&] {
+            stillShown = form->isVisible() && form->ModalResult() == mrNone;
+            form->SetModalResult(mrNo);
+        });
+    });
+    QCOMPARE(form->ShowModal(), int(mrNo));
+    QVERIFY(stillShown);
+    QCOMPARE(queries, 2);
+}
+
+void TestForms::firstFocusEntersOnceAfterShow_data()
+{
+    QTest::addColumn<QString>("designedActive");
+    QTest::addColumn<QString>("firstFocus");
+    QTest::newRow("first in tab order") << ""
+                                        << "edit1";
+    QTest::newRow("active control set while hidden") << "edit3"
+                                                     << "edit3";
+}
+
+void TestForms::firstFocusEntersOnceAfterShow()
+{
+    QFETCH(QString, designedActive);
+    QFETCH(QString, firstFocus);
+    ScopedDialogService dialogs;
+    auto form = MakeForm<FieldsForm>();
+    QStringList log;
+    form->OnShow = [&](QObject*) { log << QStringLiteral("show"); };
+    for (QLineEdit* e : {form->edit1, form->edit3})
+        form->Events(e).OnEnter = [&log, e](QObject*) { log << "enter " + e->objectName(); };
+    if (!designedActive.isEmpty()) {
+        form->SetActiveControl(form->findChild<QWidget*>(designedActive)); // no exit check yet
+        QCOMPARE(form->exits, 0);
+    }
+    QVERIFY(showActive(form.get()));
+    QTRY_COMPARE(log, (QStringList{"show", "enter " + firstFocus}));
+    QCOMPARE(form->ActiveControl()->objectName(), firstFocus);
+    // Another window coming and going gives the focus back without a new entry.
+    auto other = MakeForm<FieldsForm>();
+    QVERIFY(showActive(other.get()));
+    other->Hide();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget()->objectName(), firstFocus);
+    QCOMPARE(log.size(), 2);
 }
 
 QTEST_MAIN(TestForms)

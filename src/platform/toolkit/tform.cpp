@@ -140,17 +140,18 @@ TModalResult TForm::ShowModal()
     QPointer<TForm> self(this);
     showWindow();
     for (;;) {
-        if (self && m_modalResult == mrNone && isVisible())
+        if (m_modalResult == mrNone) {
             loop.exec(QEventLoop::DialogExec);
-        if (!self)
-            return mrCancel; // destroyed while shown
-        if (!isVisible()) {
-            if (m_modalResult == mrNone)
+            if (!self)
+                return mrCancel; // destroyed while shown
+            if (m_modalResult == mrNone) {
+                // Ended from outside (hidden, or the application quitting): no close query.
                 m_modalResult = mrCancel;
-            break;
+                break;
+            }
         }
-        if (m_modalResult == mrNone)
-            continue;
+        if (!isVisible())
+            break;
         // The platform's close-modal step: the close query may keep the window open.
         try {
             TCloseAction action = TCloseAction::caNone;
