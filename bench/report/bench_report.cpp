@@ -1,0 +1,279 @@
+// Figures of the supplier-advance report's data for generated databases of N advances (default
+// 10,000 and 100,000): the analytic run (document list opened once, advance list opened and each
+// advance narrowing the document list by its key) and the synthetic run, each in a child process
+// of its own so that its peak memory is its own. Prints wall and processor time, the time per
+// 1,000 advances, peak resident memory, and where the time goes: the statement stepped bare on
+// SQLite (execution, database functions, decimal arithmetic) against the query's Open (which
+// also converts and stores every row). With --plans, SQLite's plan of each switched statement.
+// Never fails on time.
+
+#include "database/databasefile.h"
+#include "database/embeddeddatabase.h"
+#include "platform/data/paramparser.h"
+#include "platform/data/sqlitedriver.h"
+#include "platform/data/tdatabase.h"
+#include "platform/data/tquery.h"
+#include "platform/format/tdatetime.h"
+#include "report/advancequeries.h"
+#include "report/reportqueries.h"
+#include "report/statements.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace keldo;
+
+namespace {
+
+struct Stopwatch
+{
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+    double wallSeconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
+
+report::AdvanceFilter benchFilter(bool analytic)
+{
+    report::AdvanceFilter f;
+    f.dataInicial = format::EncodeDate(2024, 1, 1);
+    f.dataFinal = format::EncodeDate(2024, 12, 31);
+    f.dataBase = format::EncodeDate(2024, 12, 31);
+    f.anoOrdemCompra = 2024;
+    f.pendentes = true;
+    f.compensados = true;
+    f.analitico = analytic;
+    return f;
+}
+
+const QString kDb = QStringLiteral("Data_Base");
+
+std::unique_ptr<db::TDatabase> openDatabase(const std::string& path)
+{
+    auto database = std::make_unique<db::TDatabase>();
+    database->SetDatabaseName(kDb);
+    database->SetDriverName(QStringLiteral("SQLITE"));
+    database->SetParams({QStringLiteral("PATH=") + QString::fromStdString(path)});
+    database->Open();
+    return database;
+}
+
+// The SQLite text of a query's statement as its before-open handler leaves it.
+std::string translated(db::TQuery& q)
+{
+    const db::ParsedStatement parsed = db::parseParameters(q.SQL().Text());
+    return db::SqliteDriver::translate(parsed.text).at(0);
+}
+
+// Binds the query's parameter values by marker order as the driver does, steps every row.
+double stepBare(sqlite3* handle, db::TQuery& q, long long& rows)
+{
+    const db::ParsedStatement parsed = db::parseParameters(q.SQL().Text());
+    const std::string sql = db::SqliteDriver::translate(parsed.text).at(0);
+    sqlite3_stmt* stmt = nullptr;
+    Stopwatch watch;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle));
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        const db::TParam& p = q.ParamByName(parsed.occurrences[i]);
+        const int n = i + 1;
+        if (p.DataType() == db::ftString)
+            sqlite3_bind_text(stmt, n, p.AsString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        else if (p.DataType() == db::ftDate || p.DataType() == db::ftDateTime)
+            sqlite3_bind_text(stmt, n, format::DateTimeToIso(p.AsDateTime()).toUtf8().constData(),
+                              -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(stmt, n, p.AsFloat());
+    }
+    rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        ++rows;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(handle));
+    return watch.wallSeconds();
+}
+
+struct Figures
+{
+    double wall = 0, cpu = 0;         // the run
+    double bareMain = 0, bareSub = 0; // statements stepped bare
+    double openMain = 0, openSub = 0; // the queries' Open
+    long long mainRows = 0, subRows = 0, docsSeen = 0;
+};
+
+Figures analyticRun(const std::string& path)
+{
+    auto database = openDatabase(path);
+    report::ReportQueries q(kDb);
+    Figures fig;
+    Stopwatch run;
+    Stopwatch sub;
+    q.prepareAnalytic(benchFilter(true)); // opens the document list, whole
+    fig.openSub = sub.wallSeconds();
+    fig.subRows = q.Q_SubRelatorio.RecordCount();
+    Stopwatch main;
+    bool first = true;
+    q.forEachAdvance([&](db::TQuery& rel, db::TQuery& docs) {
+        if (first) {
+            fig.openMain = main.wallSeconds();
+            fig.mainRows = rel.RecordCount();
+            first = false;
+        }
+        // What the line prints: the advance's fields and its first document.
+        (void)rel.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO")).AsFloat();
+        if (!docs.IsEmpty())
+            fig.docsSeen += docs.FieldByName(QStringLiteral("SALDO")).IsNull() ? 0 : 1;
+    });
+    fig.wall = run.wallSeconds();
+    fig.cpu = run.cpuSeconds();
+    // The same statements stepped bare, for the split of the time.
+    sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
+    long long n = 0;
+    report::Q_RelatorioBeforeOpen(q.Q_Relatorio, q.filter());
+    fig.bareMain = stepBare(handle, q.Q_Relatorio, n);
+    fig.bareSub = stepBare(handle, q.Q_SubRelatorio, n);
+    return fig;
+}
+
+Figures syntheticRun(const std::string& path)
+{
+    auto database = openDatabase(path);
+    report::ReportQueries q(kDb);
+    Figures fig;
+    Stopwatch run;
+    q.prepareSynthetic(benchFilter(false));
+    q.Q_RelatorioSintetico.Open();
+    fig.openMain = run.wallSeconds();
+    for (q.Q_RelatorioSintetico.First(); !q.Q_RelatorioSintetico.Eof();
+         q.Q_RelatorioSintetico.Next())
+        ++fig.mainRows;
+    fig.wall = run.wallSeconds();
+    fig.cpu = run.cpuSeconds();
+    long long n = 0;
+    fig.bareMain =
+        stepBare(db::SqliteDriver::nativeHandle(database->Handle()), q.Q_RelatorioSintetico, n);
+    return fig;
+}
+
+// Runs one measurement in a child process; returns its figures and peak resident memory (kB).
+bool measure(bool analytic, const std::string& path, Figures& fig, long& peakKb)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int status = 0;
+        try {
+            embedded::installEmbeddedDatabase();
+            fig = analytic ? analyticRun(path) : syntheticRun(path);
+            if (write(fds[1], &fig, sizeof fig) != ssize_t(sizeof fig))
+                status = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "run failed: %s\n", e.what());
+            status = 1;
+        }
+        _exit(status);
+    }
+    close(fds[1]);
+    const bool got = read(fds[0], &fig, sizeof fig) == ssize_t(sizeof fig);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    peakKb = usage.ru_maxrss;
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void printPlans(const std::string& path)
+{
+    embedded::installEmbeddedDatabase();
+    auto database = openDatabase(path);
+    sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
+    report::ReportQueries q(kDb);
+    const report::AdvanceFilter f = benchFilter(true);
+    q.setFilter(f);
+    report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
+    report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
+    report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, f);
+    for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico}) {
+        std::printf("\n-- plan of %s\n", qPrintable(query->Name()));
+        const std::string sql = "EXPLAIN QUERY PLAN " + translated(*query);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            std::printf("cannot prepare: %s\n", sqlite3_errmsg(handle));
+            continue;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            std::printf("%4d %4d  %s\n", sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1),
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<long long> counts;
+    bool plans = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--plans")
+            plans = true;
+        else
+            counts.push_back(std::atoll(argv[i]));
+    }
+    if (counts.empty())
+        counts = {10000, 100000};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::printf("%-9s %8s %8s %8s %8s %10s %9s %9s %9s %9s %9s %9s\n", "run", "advances", "rows",
+                "docs", "wall s", "cpu s", "s/1000", "peak MB", "open s", "bare s", "openSub s",
+                "bareSub s");
+    for (long long n : counts) {
+        embedded::DatabaseFileOptions options;
+        options.output = (folder / ("bench-report-" + std::to_string(n) + ".db")).string();
+        options.content = embedded::DatabaseFileOptions::Content::Generated;
+        options.advances = n;
+        options.replace = true;
+        try {
+            embedded::buildDatabaseFile(options);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannot build the database: %s\n", e.what());
+            return 1;
+        }
+        for (bool analytic : {true, false}) {
+            Figures fig;
+            long peakKb = 0;
+            if (!measure(analytic, options.output, fig, peakKb)) {
+                std::fprintf(stderr, "%s run of %lld advances failed\n",
+                             analytic ? "analytic" : "synthetic", n);
+                continue;
+            }
+            std::printf("%-9s %8lld %8lld %8lld %8.2f %10.2f %9.4f %9.1f %9.2f %9.2f %9.2f %9.2f\n",
+                        analytic ? "analytic" : "synthetic", n, fig.mainRows, fig.subRows, fig.wall,
+                        fig.cpu, fig.wall / (double(n) / 1000.0), peakKb / 1024.0, fig.openMain,
+                        fig.bareMain, fig.openSub, fig.bareSub);
+            std::fflush(stdout);
+        }
+        if (plans && n == counts.front())
+            printPlans(options.output);
+        std::filesystem::remove(options.output);
+    }
+    return 0;
+}
