@@ -10,7 +10,10 @@
 #include "platform/toolkit/tapplication.h"
 #include "platform/toolkit/testing/scripteddialogservice.h"
 
+#include "platform/toolkit/tdatamodule.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -91,6 +94,8 @@ private slots:
     void twoPhaseCreationSeesDerivedHandlers();
     void creationHandlerErrorIsHandled();
     void ownershipAndHandle();
+    void guardedSignalWithArguments();
+    void dataModuleTwoPhases();
     void messageBoxFlags_data();
     void messageBoxFlags();
     void hourglassRestoresOnEveryPath();
@@ -225,6 +230,51 @@ void TestApplication::ownershipAndHandle()
     QCOMPARE(app->Components(n - 2), b);
     QVERIFY_THROWS_EXCEPTION(std::logic_error, TApplication second);
     b->Free();
+}
+
+void TestApplication::guardedSignalWithArguments()
+{
+    ScopedDialogService dialogs;
+    QLineEdit edit;
+    QStringList seen;
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit,
+                     guarded(&edit, [&](const QString& text) {
+                         seen << text;
+                         if (text == QLatin1String("x"))
+                             throw std::runtime_error("Texto inválido");
+                         if (text == QLatin1String("y"))
+                             Abort();
+                     }));
+    edit.setText(QStringLiteral("x"));
+    edit.setText(QStringLiteral("y"));
+    edit.setText(QStringLiteral("z"));
+    QCOMPARE(seen, (QStringList{"x", "y", "z"}));
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Texto inválido.")});
+}
+
+void TestApplication::dataModuleTwoPhases()
+{
+    struct DataModule : TDataModule
+    {
+        DataModule() : TDataModule(QStringLiteral("DataModule_Library"))
+        {
+            value = 1;
+            OnCreate = [this](QObject* sender) {
+                QCOMPARE(sender, this);
+                log << QStringLiteral("create %1").arg(value);
+            };
+            OnDestroy = [this](QObject*) { log << QStringLiteral("destroy %1").arg(value); };
+        }
+        int value = 0;
+        QStringList log;
+    };
+    QStringList log;
+    auto* dm = Application()->CreateForm<DataModule>();
+    QCOMPARE(dm->log, QStringList{"create 1"});
+    QCOMPARE(Application()->Components(Application()->ComponentCount() - 1), dm);
+    dm->OnDestroy = [&log, dm](QObject*) { log << QStringLiteral("destroy %1").arg(dm->value); };
+    dm->Free();
+    QCOMPARE(log, QStringList{"destroy 1"});
 }
 
 void TestApplication::messageBoxFlags_data()

@@ -7,6 +7,8 @@
 #include "platform/toolkit/testing/scripteddialogservice.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -144,6 +146,8 @@ private slots:
     void releaseIsDeferred();
     void closeQueryAndCloseAction();
     void modalCloseQueryCanRefuse();
+    void compositeControlsExitOnce_data();
+    void compositeControlsExitOnce();
     void firstFocusEntersOnceAfterShow_data();
     void firstFocusEntersOnceAfterShow();
 
@@ -519,6 +523,49 @@ void TestForms::firstFocusEntersOnceAfterShow()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget()->objectName(), firstFocus);
     QCOMPARE(log.size(), 2);
+}
+
+void TestForms::compositeControlsExitOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("date edit") << "date";
+    QTest::newRow("editable combo box") << "combo";
+}
+
+void TestForms::compositeControlsExitOnce()
+{
+    // Focus moving between the parts of one control is no exit; leaving the control is one.
+    QFETCH(QString, kind);
+    auto form = MakeForm<FieldsForm>();
+    QWidget* control = nullptr;
+    if (kind == QLatin1String("date")) {
+        control = new QDateEdit(form.get());
+    } else {
+        auto* combo = new QComboBox(form.get());
+        combo->setEditable(true);
+        combo->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        control = combo;
+    }
+    form->layout()->addWidget(control);
+    form->SetTabOrder({control, form->edit1, form->edit2});
+    int exits = 0;
+    int enters = 0;
+    form->Events(control).OnExit = [&](QObject* sender) {
+        QCOMPARE(sender, control);
+        ++exits;
+    };
+    form->Events(control).OnEnter = [&](QObject*) { ++enters; };
+    QVERIFY(showActive(form.get()));
+    QTRY_COMPARE(enters, 1);
+    QCOMPARE(form->ActiveControl(), control);
+    // Typing into the control moves nothing; then the focus goes elsewhere as a click sends it
+    // (Tab would walk the sections of a date edit).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QCOMPARE(exits, 0);
+    form->edit1->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), form->edit1);
+    QCOMPARE(exits, 1);
+    QCOMPARE(enters, 1);
 }
 
 QTEST_MAIN(TestForms)
