@@ -37,9 +37,43 @@ struct FunctionError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-const char* functionName(sqlite3_context* ctx);
 using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
-Body functionBody(sqlite3_context* ctx);
+
+struct FunctionSpec
+{
+    const char* name;
+    int arguments;
+    Body body;
+};
+
+// What each registration carries: the body to run, its name for messages, the shared state.
+struct FunctionData
+{
+    const FunctionSpec* spec;
+    ConnectionState* state;
+};
+
+void releaseFunction(void* pointer)
+{
+    auto* data = static_cast<FunctionData*>(pointer);
+    releaseState(data->state);
+    delete data;
+}
+
+const char* functionName(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->name;
+}
+
+Body functionBody(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->body;
+}
+
+ConnectionState* state(sqlite3_context* ctx)
+{
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->state;
+}
 
 bool isDigits(const std::string& text, size_t from, size_t count)
 {
@@ -180,8 +214,6 @@ void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** arg
     resultAmount(ctx, any ? std::optional<double>(paid.value()) : std::nullopt);
 }
 
-ConnectionState* state(sqlite3_context* ctx);
-
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
 {
     if (sqlite3_value* company = state(ctx)->company)
@@ -261,13 +293,6 @@ void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_null(ctx);
 }
 
-struct FunctionSpec
-{
-    const char* name;
-    int arguments;
-    Body body;
-};
-
 // Names exactly as the dialect bridge prints the calls (upper case, dots inside the name).
 constexpr FunctionSpec kFunctions[] = {
     {"KELDO_FIN.VALOR_INDICE", 2, valorIndice},
@@ -282,35 +307,6 @@ constexpr FunctionSpec kFunctions[] = {
     {"KELDO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", 0, gravaInconsistencia},
     {"KELDO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", 0, zeraInconsistencia},
 };
-
-// What each registration carries: the body to run, its name for messages, the shared state.
-struct FunctionData
-{
-    const FunctionSpec* spec;
-    ConnectionState* state;
-};
-
-void releaseFunction(void* pointer)
-{
-    auto* data = static_cast<FunctionData*>(pointer);
-    releaseState(data->state);
-    delete data;
-}
-
-const char* functionName(sqlite3_context* ctx)
-{
-    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->name;
-}
-
-Body functionBody(sqlite3_context* ctx)
-{
-    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->body;
-}
-
-ConnectionState* state(sqlite3_context* ctx)
-{
-    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->state;
-}
 
 // No exception may unwind through SQLite: every failure becomes the statement's error.
 void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
