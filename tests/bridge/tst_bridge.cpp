@@ -226,6 +226,10 @@ private slots:
         QTest::newRow("UNION ALL")
             << "SELECT ID FROM A WHERE ID = 1 UNION ALL SELECT ID FROM A WHERE ID = 1"
             << QVariantList{} << "1;1";
+        QTest::newRow("date arithmetic")
+            << "SELECT TO_DATE('28/02/2024', 'DD/MM/YYYY') + 1.5, "
+               "TO_DATE('01/03/2024', 'DD/MM/YYYY') - TO_DATE('28/02/2024', 'DD/MM/YYYY') FROM DUAL"
+            << QVariantList{} << "2024-02-29 12:00:00|2";
         QTest::newRow("GROUP BY")
             << "SELECT B.A_ID, COUNT(*), SUM(B.V) FROM B GROUP BY B.A_ID ORDER BY 1"
             << QVariantList{} << "1|2|0.8;2|1|NULL";
@@ -358,6 +362,12 @@ private slots:
                                            << "ORA-01858";
         QTest::newRow("text in arithmetic") << "SELECT 'abc' + 1 FROM DUAL"
                                             << "ORA-01722";
+        QTest::newRow("stored text of an impossible date")
+            << "SELECT TO_CHAR('2024-02-30 00:00:00', 'DD/MM/YYYY') FROM DUAL"
+            << "ORA-01847";
+        QTest::newRow("impossible date in the storage form")
+            << "SELECT TO_DATE('2024-13-01', 'YYYY-MM-DD') + 1 FROM DUAL"
+            << "ORA-01843";
     }
 
     void runtimeErrors()

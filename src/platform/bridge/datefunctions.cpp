@@ -152,6 +152,8 @@ bool isAlnum(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
+void validate(const DateParts& p);
+
 // TO_DATE without FX: punctuation of the format may be missing or different in the input, each
 // numeric field takes up to its width of digits.
 DateParts parseDate(std::string_view s, const std::vector<FormatItem>& format)
@@ -231,18 +233,7 @@ DateParts parseDate(std::string_view s, const std::vector<FormatItem>& format)
             throw DateError{"ORA-01849: hour must be between 1 and 12"};
         p.hour = hour12 % 12 + (hasMeridian && pm ? 12 : 0);
     }
-    if (p.year < 1 || p.year > 9999)
-        throw DateError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
-    if (p.month < 1 || p.month > 12)
-        throw DateError{"ORA-01843: not a valid month"};
-    if (!format::IsValidDate(p.year, p.month, p.day))
-        throw DateError{"ORA-01847: day of month must be between 1 and last day of month"};
-    if (p.hour > 23)
-        throw DateError{"ORA-01850: hour must be between 0 and 23"};
-    if (p.minute > 59)
-        throw DateError{"ORA-01851: minutes must be between 0 and 59"};
-    if (p.second > 59)
-        throw DateError{"ORA-01852: seconds must be between 0 and 59"};
+    validate(p);
     return p;
 }
 
@@ -290,6 +281,30 @@ std::string formatDate(const DateParts& p, const std::vector<FormatItem>& format
     return out;
 }
 
+// The storage shape does not make a date valid: "2024-02-30 00:00:00" is refused as Oracle would.
+void validate(const DateParts& p)
+{
+    if (p.year < 1)
+        throw DateError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
+    if (p.month < 1 || p.month > 12)
+        throw DateError{"ORA-01843: not a valid month"};
+    if (!format::IsValidDate(p.year, p.month, p.day))
+        throw DateError{"ORA-01847: day of month must be between 1 and last day of month"};
+    if (p.hour > 23)
+        throw DateError{"ORA-01850: hour must be between 0 and 23"};
+    if (p.minute > 59)
+        throw DateError{"ORA-01851: minutes must be between 0 and 59"};
+    if (p.second > 59)
+        throw DateError{"ORA-01852: seconds must be between 0 and 59"};
+}
+
+DateParts validParts(std::string_view s)
+{
+    const DateParts p = partsOf(s);
+    validate(p);
+    return p;
+}
+
 // ---- SQL functions ----
 void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -299,7 +314,7 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     try {
         // A date value (dates travel as text in the storage form) converts to itself.
         if (sql::looksLikeDate(*text))
-            return resultString(ctx, storageText(partsOf(*text)));
+            return resultString(ctx, storageText(validParts(*text)));
         if (argc < 2) {
             // No format: the session's day/month/year.
             return resultString(ctx, storageText(parseDate(*text, parseFormat("DD/MM/YYYY"))));
@@ -328,7 +343,7 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (type != SQLITE_TEXT || !sql::looksLikeDate(value))
         return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
     try {
-        sql::resultText(ctx, formatDate(partsOf(value), parseFormat(sql::viewOf(argv[1]))));
+        sql::resultText(ctx, formatDate(validParts(value), parseFormat(sql::viewOf(argv[1]))));
     } catch (const DateError& e) {
         sqlite3_result_error(ctx, e.message, -1);
     }
@@ -339,7 +354,12 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const std::string_view value = sql::viewOf(argv[0]);
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !sql::looksLikeDate(value))
         return truncNumber(ctx, argc, argv);
-    DateParts p = partsOf(value);
+    DateParts p;
+    try {
+        p = validParts(value);
+    } catch (const DateError& e) {
+        return sqlite3_result_error(ctx, e.message, -1);
+    }
     std::string unit = "DD";
     if (argc > 1) {
         auto u = sql::textOf(argv[1]);
@@ -395,31 +415,32 @@ bool dateArithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bo
     const bool bDate = sqlite3_value_type(b) == SQLITE_TEXT && sql::looksLikeDate(sql::viewOf(b));
     if (!aDate && !bDate)
         return false;
-    const auto value = [](sqlite3_value* v) {
-        return format::EncodeDateTime(partsOf(sql::viewOf(v)));
-    };
-    if (aDate && bDate) {
-        if (!subtract)
-            return false;
-        sqlite3_result_double(ctx, value(a) - value(b));
-        return true;
-    }
-    if (bDate && subtract)
+    if ((aDate && bDate && !subtract) || (bDate && subtract && !aDate))
         return false;
     Decimal days;
-    if (sql::readDecimal(aDate ? b : a, days) != sql::NumRead::Ok)
+    if (!(aDate && bDate) && sql::readDecimal(aDate ? b : a, days) != sql::NumRead::Ok)
         return false;
-    const double delta = subtract ? -days.toDouble() : days.toDouble();
-    const double seconds = std::round((value(aDate ? a : b) + delta) * 86400.0);
-    const DateParts p = format::DecodeDateTime(seconds / 86400.0);
-    if (p.year < 1 || p.year > 9999) {
-        sqlite3_result_error(ctx,
-                             "ORA-01841: (full) year must be between -4713 and +9999, "
-                             "and not be 0",
-                             -1);
-        return true;
+    try {
+        const auto value = [](sqlite3_value* v) {
+            return format::EncodeDateTime(validParts(sql::viewOf(v)));
+        };
+        if (aDate && bDate) {
+            sqlite3_result_double(ctx, value(a) - value(b));
+            return true;
+        }
+        const double delta = subtract ? -days.toDouble() : days.toDouble();
+        const double seconds = std::round((value(aDate ? a : b) + delta) * 86400.0);
+        if (!(std::fabs(seconds) < 1e12))
+            throw DateError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
+        const DateParts p = format::DecodeDateTime(seconds / 86400.0);
+        if (p.year < 1 || p.year > 9999)
+            throw DateError{"ORA-01841: (full) year must be between -4713 and +9999, and not be 0"};
+        resultString(ctx, storageText(p));
+    } catch (const DateError& e) {
+        sqlite3_result_error(ctx, e.message, -1);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
     }
-    resultString(ctx, storageText(p));
     return true;
 }
 

@@ -298,7 +298,7 @@ bool Decimal::mod(const Decimal& a, const Decimal& b, Decimal& out)
         return false;
     if (b.m_scale < scale && !scaleUp(y, scale - b.m_scale, y))
         return false;
-    out = Decimal(x % y, scale); // sign of the dividend, as Oracle's MOD
+    out = Decimal(y == -1 ? 0 : x % y, scale); // sign of the dividend, as Oracle's MOD
     return true;
 }
 
