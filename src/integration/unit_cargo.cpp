@@ -54,6 +54,173 @@ std::vector<ArrayDecl> arrays(std::initializer_list<std::pair<const char*, const
     return out;
 }
 
+// Every operation by name; those whose signature is described carry it.
+std::vector<soap::OperationEntry> icargasOperations()
+{
+    return buildOperations(
+        names::kICargasOperations(),
+        {
+            {"GerarEncaixeRetira", "carregamentoIntegracao: Carregamento4",
+             "RetornoOfArrayOfProtocolosVQbIXuKl2"},
+            {"AdicionarCarga", "cargaIntegracao: CargaIntegracao2", "RetornoOfProtocolosVQbIXuKl2"},
+            {"AtualizarCarga", "cargaIntegracao: CargaIntegracao2, protocolo: Protocolos4",
+             "RetornoOfboolean2"},
+            {"BuscarCargasPorTransportador", "(none)", "RetornoOfArrayOfCargaVQbIXuKl2"},
+            {"BuscarCargasPendentesIntegracao",
+             "inicio: int, limite: int, codigoIntegracaoTipoOperacao: string, "
+             "codigoIntegracaoFilial: string",
+             "RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2"},
+            {"AgruparCargas", "ProtocoloCargas: ArrayOfint", "RetornoOfint2"},
+            {"AverbarCarga",
+             "protocoloIntegracaoCarga: int, codigoBooking: int, numeroBooking: string, "
+             "codigoOrdemServico: int, numeroOrgemServico: string, forma: FormaAverbacaoCTE, "
+             "novoValorMercadoria: decimal",
+             "RetornoOfboolean2"},
+            {"EncerrarCarga", "protocoloIntegracaoCarga: int, ObservacaoEncerramento: string",
+             "RetornoOfboolean2"},
+            {"CriarFaixaTemperatura",
+             "codigoIntegracao: string, descricao: string, faixaInicial: decimal, faixaFinal: "
+             "decimal",
+             "RetornoOfboolean2"},
+        });
+}
+
+std::vector<soap::OperationEntry> infeOperations()
+{
+    return buildOperations({
+        {"BuscarNotasFiscaisVinculadas",
+         "protocoloCarga: int, protocoloPedido: int, chaveCTe: string, inicio: int, limite: "
+         "int",
+         "RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2"},
+        {"EnviarStreamImagemCanhoto", "imagem: StreamBody", "RetornoOfstring2"},
+        {"EnviarImagemCanhotoLeituraOCR", "usuario: int, tokenImagem: string", "RetornoOfboolean2"},
+        {"EnviarImagemCanhoto",
+         "latitude: string, longitude: string, usuario: int, canhoto: int, tokenImagem: "
+         "string, dataEntregaNotaCliente: dateTime, chaveNFe: string, numeroNota: int, "
+         "serieNota: int, cnpjCpfEmissor: string",
+         "RetornoOfboolean2"},
+        {"BuscarCargasAguardandoNotasFiscais",
+         "inicio: int, limite: int, codigoTipoOperacao: string",
+         "RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2"},
+        {"ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo: Protocolos4",
+         "RetornoOfboolean2"},
+        {"EnviarArquivoXMLNFe", "arquivo: StreamBody", "RetornoOfstring2"},
+        {"IntegrarNotasFiscais", "protocolo: Protocolos4, TokensXMLNotasFiscais: ArrayOfTokenNF",
+         "RetornoOfboolean2"},
+        {"IntegrarNotasFiscaisComAverbacaoeValePedagio",
+         "protocolo: Protocolos4, TokensXMLNotasFiscais: ArrayOfTokenNF, Averbacao: "
+         "Averbacao2, ValePedagio: ValePedagio2",
+         "RetornoOfboolean2"},
+        {"IntegrarNotaFiscal", "tokenXML: TokenNF2", "RetornoOfint2"},
+        {"InformarCancelamentoNotaFiscal", "protocoloNFe: int", "RetornoOfboolean2"},
+        {"IntegrarNotaFiscalPorPedido", "Pedido: Pedido2, TokenXMLNotaFiscal: TokenNF2",
+         "RetornoOfboolean2"},
+        {"SolicitarNotasFiscais", "protocoloCarga: int", "RetornoOfboolean2"},
+        {"BuscarCanhotosAvulsos", "protocoloIntegracaoCarga: int, inicio: int, limite: int",
+         "RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2"},
+        {"BuscarNotasFiscaisComRecebimentoConfirmadoNoDestinatario", "inicio: int, limite: int",
+         "RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2"},
+        {"ConfirmarRecebimentoNotaFiscalComRecebimentoConfirmadoNoDestinatario",
+         "protocoloNFe: int", "RetornoOfboolean2"},
+        {"ExcluirNotaFiscalPorChave", "protocolo: Protocolos4, chaveNFe: string",
+         "RetornoOfboolean2"},
+        {"ExcluirNotaFiscal", "protocolo: Protocolos4, protocoloNotaFiscal: int",
+         "RetornoOfboolean2"},
+        {"RemoverNotaFiscal", "notaFiscal: NotaFiscal3", "RetornoOfboolean2"},
+        {"InformarNotasFiscaisPorNumeroControle",
+         "notasFiscais: ArrayOfNotaFiscal, NumeroControle: string", "RetornoOfboolean2"},
+        {"InformarDadosContabeisNotaFiscal", "notasFiscais: ArrayOfNotaFiscal",
+         "RetornoOfboolean2"},
+        {"IntegrarDadosNotasFiscais", "protocolo: Protocolos4, notasFiscais: ArrayOfNotaFiscal",
+         "RetornoOfboolean2"},
+        {"EnviarStreamImagemOcorrencia", "imagem: StreamBody", "RetornoOfstring2"},
+        {"EnviarDigitalizacaoCanhoto", "canhotoIntegracao: Canhoto2", "RetornoOfboolean2"},
+        {"EnviarImagemOcorrencia", "usuario: int, ocorrencia: int, tokenImagem: string",
+         "RetornoOfboolean2"},
+        {"BuscarCanhotosNotasFiscaisDigitalizados", "inicio: int, limite: int",
+         "RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU2"},
+        {"ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais", "protocolo: int",
+         "RetornoOfboolean2"},
+        {"BuscarCanhoto", "protocolo: int", "RetornoOfCanhotoNotaFiscal6G1AQy_Sx2"},
+        {"BuscarCanhotoPorChaveNFe", "chaveNFe: string", "RetornoOfCanhotoNotaFiscal6G1AQy_Sx2"},
+        {"SolicitarCancelamentoDoPedido",
+         "protocoloIntegracaoPedido: int, motivoDoCancelamento: string",
+         "RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2"},
+        {"EnvioNFeColeta",
+         "numeroOS: string, numeroContainer: string, taraContainer: decimal, listaLacres: "
+         "ArrayOfstring, listaChaves: ArrayOfstring",
+         "RetornoOfboolean2"},
+        {"BuscarNotasPorNumeroCarga",
+         "numerosCarga: ArrayOfstring, dataCriacaoCargaInicial: string, dataCriacaoCargaFinal: "
+         "string, codigoIntegracaoFilial: string, destinatario: string, codigoTipoOperacao: "
+         "string",
+         "RetornoOfPaginacaoOfDadosNotaFiscalgj5B5PAD51p1vPsU2"},
+        {"EnviarXMLNotaFiscal", "arquivo: StreamBody", "RetornoOfstring2"},
+        {"VincularNotaFiscal",
+         "protocolo: Protocolos4, listaNotasFiscaisChaves: ArrayOfNotaFiscalChave",
+         "RetornoOfboolean2"},
+    });
+}
+
+// Every operation by name; those whose signature is described carry it.
+std::vector<soap::OperationEntry> icteOperations()
+{
+    return buildOperations(
+        names::kICTeOperations(),
+        {
+            {"BuscarCTes",
+             "protocolo: Protocolos2, tipoDocumentoRetorno: TipoDocumentoRetorno, "
+             "inicio: int, limite: int",
+             "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2"},
+            {"BuscarCTesPorPeriodo",
+             "dataInicial: string, dataFinal: string, tipoDocumentoRetorno: "
+             "TipoDocumentoRetorno, inicio: int, limite: int, codigoTipoOperacao: "
+             "string, situacao: string",
+             "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2"},
+            {"EnviarArquivoXMLCTe", "arquivo: StreamBody", "RetornoOfstring2"},
+            {"QuitarTituloCTe",
+             "codigoTitulo: int, dataPagamento: string, observacao: string, "
+             "valorAcrescimo: decimal, valorDesconto: decimal",
+             "RetornoOfboolean2"},
+            {"BuscarCTePorChave", "chaveCTe: string", "RetornoOfCTe_S2VakUsz2"},
+            {"EnviarCTe", "cte: CTe3, protocoloCarga: int", "RetornoOfboolean2"},
+        });
+}
+
+std::vector<soap::OperationEntry> imdfeOperations()
+{
+    return buildOperations({
+        {"BuscarMDFes",
+         "protocoloIntegracaoCarga: int, tipoDocumentoRetorno: TipoDocumentoRetorno, inicio: "
+         "int, limite: int",
+         "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
+        {"BuscarMDFesPorCarga",
+         "protocoloIntegracaoCarga: int, tipoDocumentoRetorno: TipoDocumentoRetorno, inicio: "
+         "int, limite: int",
+         "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
+        {"BuscarMDFesPorPeriodo",
+         "dataInicial: string, dataFinal: string, tipoDocumentoRetorno: TipoDocumentoRetorno, "
+         "inicio: int, limite: int",
+         "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
+        {"BuscarMDFePorProtocolo", "protocoloMDFe: int, tipoDocumentoRetorno: TipoDocumentoRetorno",
+         "RetornoOfMDFeUBGeyIFJ2"},
+        {"SolicitarEncerramentoMDFePorChaveCTe", "chaveCTe: string", "RetornoOfboolean2"},
+        {"EnviarArquivoXMLMDFe", "arquivo: StreamBody", "RetornoOfstring2"},
+        {"ConsultaStatusMDFePorChaveCTe", "chaveCTe: string", "RetornoOfStatusMDFeCgwIm_SdB2"},
+        {"SolicitarEmissaoMDFe", "mdfeManual: MDFeManual2",
+         "RetornoOfProtocoloMDFeManualUBGeyIFJ2"},
+        {"BuscarMDFesPorMDFeManual",
+         "protocoloIntegracaoMDFeManual: int, tipoDocumentoRetorno: TipoDocumentoRetorno, "
+         "inicio: int, limite: int",
+         "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
+        {"EnviarMDFeAquaviario", "mdfeAquaviario: MDFeAquaviario2", "RetornoOfboolean2"},
+        {"AtualizarSituacaoMDFeAquaviario",
+         "chaveMDFe: string, statusMDFe: StatusMDFe, protocolo: string, dataEvento: dateTime, "
+         "mensagemRetornoSefaz: string, motivo: string",
+         "RetornoOfboolean2"},
+    });
+}
+
 } // namespace
 
 void registerWSCargas(ContractUnit& unit)
@@ -91,34 +258,7 @@ void registerWSCargas(ContractUnit& unit)
                                                            QStringLiteral("PracaValePedagio")}});
     registerDotNetContracts(unit, decl);
     registerCargoInterface(
-        unit, QStringLiteral("ICargas"),
-        buildOperations(
-            names::kICargasOperations(),
-            {
-                {"GerarEncaixeRetira", "carregamentoIntegracao: Carregamento4",
-                 "RetornoOfArrayOfProtocolosVQbIXuKl2"},
-                {"AdicionarCarga", "cargaIntegracao: CargaIntegracao2",
-                 "RetornoOfProtocolosVQbIXuKl2"},
-                {"AtualizarCarga", "cargaIntegracao: CargaIntegracao2, protocolo: Protocolos4",
-                 "RetornoOfboolean2"},
-                {"BuscarCargasPorTransportador", "(none)", "RetornoOfArrayOfCargaVQbIXuKl2"},
-                {"BuscarCargasPendentesIntegracao",
-                 "inicio: int, limite: int, codigoIntegracaoTipoOperacao: string, "
-                 "codigoIntegracaoFilial: string",
-                 "RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2"},
-                {"AgruparCargas", "ProtocoloCargas: ArrayOfint", "RetornoOfint2"},
-                {"AverbarCarga",
-                 "protocoloIntegracaoCarga: int, codigoBooking: int, numeroBooking: string, "
-                 "codigoOrdemServico: int, numeroOrgemServico: string, forma: FormaAverbacaoCTE, "
-                 "novoValorMercadoria: decimal",
-                 "RetornoOfboolean2"},
-                {"EncerrarCarga", "protocoloIntegracaoCarga: int, ObservacaoEncerramento: string",
-                 "RetornoOfboolean2"},
-                {"CriarFaixaTemperatura",
-                 "codigoIntegracao: string, descricao: string, faixaInicial: decimal, faixaFinal: "
-                 "decimal",
-                 "RetornoOfboolean2"},
-            }),
+        unit, QStringLiteral("ICargas"), icargasOperations(),
         fallbacks(unit, {{"Carregamento4",
                           "Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira"},
                          {"Protocolos4", "Dominio.ObjetosDeValor.WebService.Carga"}}));
@@ -138,82 +278,7 @@ void registerWSNFe(ContractUnit& unit)
     decl.resultWrappers = true;
     registerDotNetContracts(unit, decl);
     registerCargoInterface(
-        unit, QStringLiteral("INFe"),
-        buildOperations({
-            {"BuscarNotasFiscaisVinculadas",
-             "protocoloCarga: int, protocoloPedido: int, chaveCTe: string, inicio: int, limite: "
-             "int",
-             "RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2"},
-            {"EnviarStreamImagemCanhoto", "imagem: StreamBody", "RetornoOfstring2"},
-            {"EnviarImagemCanhotoLeituraOCR", "usuario: int, tokenImagem: string",
-             "RetornoOfboolean2"},
-            {"EnviarImagemCanhoto",
-             "latitude: string, longitude: string, usuario: int, canhoto: int, tokenImagem: "
-             "string, dataEntregaNotaCliente: dateTime, chaveNFe: string, numeroNota: int, "
-             "serieNota: int, cnpjCpfEmissor: string",
-             "RetornoOfboolean2"},
-            {"BuscarCargasAguardandoNotasFiscais",
-             "inicio: int, limite: int, codigoTipoOperacao: string",
-             "RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2"},
-            {"ConfirmarRecebimentoCargaAguardandoNotasFiscais", "protocolo: Protocolos4",
-             "RetornoOfboolean2"},
-            {"EnviarArquivoXMLNFe", "arquivo: StreamBody", "RetornoOfstring2"},
-            {"IntegrarNotasFiscais",
-             "protocolo: Protocolos4, TokensXMLNotasFiscais: ArrayOfTokenNF", "RetornoOfboolean2"},
-            {"IntegrarNotasFiscaisComAverbacaoeValePedagio",
-             "protocolo: Protocolos4, TokensXMLNotasFiscais: ArrayOfTokenNF, Averbacao: "
-             "Averbacao2, ValePedagio: ValePedagio2",
-             "RetornoOfboolean2"},
-            {"IntegrarNotaFiscal", "tokenXML: TokenNF2", "RetornoOfint2"},
-            {"InformarCancelamentoNotaFiscal", "protocoloNFe: int", "RetornoOfboolean2"},
-            {"IntegrarNotaFiscalPorPedido", "Pedido: Pedido2, TokenXMLNotaFiscal: TokenNF2",
-             "RetornoOfboolean2"},
-            {"SolicitarNotasFiscais", "protocoloCarga: int", "RetornoOfboolean2"},
-            {"BuscarCanhotosAvulsos", "protocoloIntegracaoCarga: int, inicio: int, limite: int",
-             "RetornoOfPaginacaoOfCanhotoAvulso6G1AQy_Sx51p1vPsU2"},
-            {"BuscarNotasFiscaisComRecebimentoConfirmadoNoDestinatario", "inicio: int, limite: int",
-             "RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2"},
-            {"ConfirmarRecebimentoNotaFiscalComRecebimentoConfirmadoNoDestinatario",
-             "protocoloNFe: int", "RetornoOfboolean2"},
-            {"ExcluirNotaFiscalPorChave", "protocolo: Protocolos4, chaveNFe: string",
-             "RetornoOfboolean2"},
-            {"ExcluirNotaFiscal", "protocolo: Protocolos4, protocoloNotaFiscal: int",
-             "RetornoOfboolean2"},
-            {"RemoverNotaFiscal", "notaFiscal: NotaFiscal3", "RetornoOfboolean2"},
-            {"InformarNotasFiscaisPorNumeroControle",
-             "notasFiscais: ArrayOfNotaFiscal, NumeroControle: string", "RetornoOfboolean2"},
-            {"InformarDadosContabeisNotaFiscal", "notasFiscais: ArrayOfNotaFiscal",
-             "RetornoOfboolean2"},
-            {"IntegrarDadosNotasFiscais", "protocolo: Protocolos4, notasFiscais: ArrayOfNotaFiscal",
-             "RetornoOfboolean2"},
-            {"EnviarStreamImagemOcorrencia", "imagem: StreamBody", "RetornoOfstring2"},
-            {"EnviarDigitalizacaoCanhoto", "canhotoIntegracao: Canhoto2", "RetornoOfboolean2"},
-            {"EnviarImagemOcorrencia", "usuario: int, ocorrencia: int, tokenImagem: string",
-             "RetornoOfboolean2"},
-            {"BuscarCanhotosNotasFiscaisDigitalizados", "inicio: int, limite: int",
-             "RetornoOfPaginacaoOfCanhoto6G1AQy_Sx51p1vPsU2"},
-            {"ConfirmarIntegracaoDigitalizacaoCanhotoNotasFiscais", "protocolo: int",
-             "RetornoOfboolean2"},
-            {"BuscarCanhoto", "protocolo: int", "RetornoOfCanhotoNotaFiscal6G1AQy_Sx2"},
-            {"BuscarCanhotoPorChaveNFe", "chaveNFe: string",
-             "RetornoOfCanhotoNotaFiscal6G1AQy_Sx2"},
-            {"SolicitarCancelamentoDoPedido",
-             "protocoloIntegracaoPedido: int, motivoDoCancelamento: string",
-             "RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2"},
-            {"EnvioNFeColeta",
-             "numeroOS: string, numeroContainer: string, taraContainer: decimal, listaLacres: "
-             "ArrayOfstring, listaChaves: ArrayOfstring",
-             "RetornoOfboolean2"},
-            {"BuscarNotasPorNumeroCarga",
-             "numerosCarga: ArrayOfstring, dataCriacaoCargaInicial: string, dataCriacaoCargaFinal: "
-             "string, codigoIntegracaoFilial: string, destinatario: string, codigoTipoOperacao: "
-             "string",
-             "RetornoOfPaginacaoOfDadosNotaFiscalgj5B5PAD51p1vPsU2"},
-            {"EnviarXMLNotaFiscal", "arquivo: StreamBody", "RetornoOfstring2"},
-            {"VincularNotaFiscal",
-             "protocolo: Protocolos4, listaNotasFiscaisChaves: ArrayOfNotaFiscalChave",
-             "RetornoOfboolean2"},
-        }),
+        unit, QStringLiteral("INFe"), infeOperations(),
         fallbacks(unit, {{"Protocolos4", "Dominio.ObjetosDeValor.WebService.Carga"},
                          {"NotaFiscal3", "Dominio.ObjetosDeValor.Embarcador.NFe"}}));
 }
@@ -231,28 +296,8 @@ void registerWSCTe(ContractUnit& unit)
                           {"ArrayOfDadosAverbacao", "DadosAverbacao"}});
     decl.resultWrappers = true;
     registerDotNetContracts(unit, decl);
-    registerCargoInterface(
-        unit, QStringLiteral("ICTe"),
-        buildOperations(names::kICTeOperations(),
-                        {
-                            {"BuscarCTes",
-                             "protocolo: Protocolos2, tipoDocumentoRetorno: TipoDocumentoRetorno, "
-                             "inicio: int, limite: int",
-                             "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2"},
-                            {"BuscarCTesPorPeriodo",
-                             "dataInicial: string, dataFinal: string, tipoDocumentoRetorno: "
-                             "TipoDocumentoRetorno, inicio: int, limite: int, codigoTipoOperacao: "
-                             "string, situacao: string",
-                             "RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2"},
-                            {"EnviarArquivoXMLCTe", "arquivo: StreamBody", "RetornoOfstring2"},
-                            {"QuitarTituloCTe",
-                             "codigoTitulo: int, dataPagamento: string, observacao: string, "
-                             "valorAcrescimo: decimal, valorDesconto: decimal",
-                             "RetornoOfboolean2"},
-                            {"BuscarCTePorChave", "chaveCTe: string", "RetornoOfCTe_S2VakUsz2"},
-                            {"EnviarCTe", "cte: CTe3, protocoloCarga: int", "RetornoOfboolean2"},
-                        }),
-        fallbacks(unit, {{"CTe3", "Dominio.ObjetosDeValor.WebService.CTe"}}));
+    registerCargoInterface(unit, QStringLiteral("ICTe"), icteOperations(),
+                           fallbacks(unit, {{"CTe3", "Dominio.ObjetosDeValor.WebService.CTe"}}));
 }
 
 void registerWSMDFe(ContractUnit& unit)
@@ -264,40 +309,7 @@ void registerWSMDFe(ContractUnit& unit)
         cargoNamespaces(decl.enumerations, QStringLiteral("Dominio.ObjetosDeValor.MDFe"));
     decl.resultWrappers = true;
     registerDotNetContracts(unit, decl);
-    registerCargoInterface(
-        unit, QStringLiteral("IMDFe"),
-        buildOperations({
-            {"BuscarMDFes",
-             "protocoloIntegracaoCarga: int, tipoDocumentoRetorno: TipoDocumentoRetorno, inicio: "
-             "int, limite: int",
-             "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
-            {"BuscarMDFesPorCarga",
-             "protocoloIntegracaoCarga: int, tipoDocumentoRetorno: TipoDocumentoRetorno, inicio: "
-             "int, limite: int",
-             "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
-            {"BuscarMDFesPorPeriodo",
-             "dataInicial: string, dataFinal: string, tipoDocumentoRetorno: TipoDocumentoRetorno, "
-             "inicio: int, limite: int",
-             "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
-            {"BuscarMDFePorProtocolo",
-             "protocoloMDFe: int, tipoDocumentoRetorno: TipoDocumentoRetorno",
-             "RetornoOfMDFeUBGeyIFJ2"},
-            {"SolicitarEncerramentoMDFePorChaveCTe", "chaveCTe: string", "RetornoOfboolean2"},
-            {"EnviarArquivoXMLMDFe", "arquivo: StreamBody", "RetornoOfstring2"},
-            {"ConsultaStatusMDFePorChaveCTe", "chaveCTe: string", "RetornoOfStatusMDFeCgwIm_SdB2"},
-            {"SolicitarEmissaoMDFe", "mdfeManual: MDFeManual2",
-             "RetornoOfProtocoloMDFeManualUBGeyIFJ2"},
-            {"BuscarMDFesPorMDFeManual",
-             "protocoloIntegracaoMDFeManual: int, tipoDocumentoRetorno: TipoDocumentoRetorno, "
-             "inicio: int, limite: int",
-             "RetornoOfPaginacaoOfMDFeUBGeyIFJ51p1vPsU2"},
-            {"EnviarMDFeAquaviario", "mdfeAquaviario: MDFeAquaviario2", "RetornoOfboolean2"},
-            {"AtualizarSituacaoMDFeAquaviario",
-             "chaveMDFe: string, statusMDFe: StatusMDFe, protocolo: string, dataEvento: dateTime, "
-             "mensagemRetornoSefaz: string, motivo: string",
-             "RetornoOfboolean2"},
-        }),
-        {});
+    registerCargoInterface(unit, QStringLiteral("IMDFe"), imdfeOperations(), {});
 }
 
 } // namespace keldo::integration

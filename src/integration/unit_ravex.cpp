@@ -4,6 +4,9 @@
 #include "operationtable.h"
 #include "ravex_retorno.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace keldo::integration {
 
 using soap::InvokeStyle;
@@ -34,6 +37,9 @@ std::vector<soap::OperationEntry> httpOperations(const std::vector<soap::Operati
     for (const QString& name : kHttpOperations) {
         auto it = std::find_if(soapOps.begin(), soapOps.end(),
                                [&](const auto& op) { return op.name == name; });
+        if (it == soapOps.end())
+            throw std::invalid_argument(
+                QStringLiteral("HTTP operation %1 has no SOAP binding").arg(name).toStdString());
         soap::OperationEntry op = *it;
         for (auto& p : op.parameters)
             p.type = QStringLiteral("string");
@@ -75,14 +81,9 @@ void registerRavexTypes(ContractUnit& unit, const QString& ns)
     }
 }
 
-} // namespace
-
-void registerWSIntegracaoRavex(ContractUnit& unit)
+std::vector<soap::OperationEntry> soapOperations()
 {
-    const QString a = unit.ns().tracking;
-    const QString utf8 = QStringLiteral("utf-8");
-    registerRavexTypes(unit, a);
-    std::vector<soap::OperationEntry> soapOps = buildOperations({
+    return buildOperations({
         {"sgrImportarProgramacao",
          "Login: string, Senha: string, CNPJUnidade: string, IdUnidade: int, programacao: "
          "programacao",
@@ -147,6 +148,16 @@ void registerWSIntegracaoRavex(ContractUnit& unit)
          "Login: string, Senha: string, IdViagem: int, Identificador: string, Anomalia: string",
          "Retorno2"},
     });
+}
+
+} // namespace
+
+void registerWSIntegracaoRavex(ContractUnit& unit)
+{
+    const QString a = unit.ns().tracking;
+    const QString utf8 = QStringLiteral("utf-8");
+    registerRavexTypes(unit, a);
+    std::vector<soap::OperationEntry> soapOps = soapOperations();
     const auto httpOps = httpOperations(soapOps);
     unit.registerInterface(QStringLiteral("SiviraFullWebServiceSoap"), a, utf8,
                            a + QStringLiteral("/%operationName%"), InvokeStyle::Document,
