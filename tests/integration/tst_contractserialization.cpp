@@ -74,6 +74,8 @@ private slots:
     void retornoRequiredMember();
     void requestUnqualifiedAndUnbounded_data();
     void requestUnqualifiedAndUnbounded();
+    void wrapperObjetoFromName_data();
+    void wrapperObjetoFromName();
     void resultWrappers();
     void resultWrapperRefusesAnotherKind();
     void plainStructuresWriteEveryMember();
@@ -218,6 +220,41 @@ void tst_ContractSerialization::requestUnqualifiedAndUnbounded()
         request.Setfields(std::move(fields));
     }
     QCOMPARE(dump(request, "arg0"), expected);
+}
+
+void tst_ContractSerialization::wrapperObjetoFromName_data()
+{
+    using K = TRetornoOf::ObjetoKind;
+    QTest::addColumn<QString>("wire");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("boolean") << "RetornoOfboolean" << int(K::Boolean) << "boolean";
+    QTest::newRow("int") << "RetornoOfint" << int(K::Integer) << "int";
+    QTest::newRow("string") << "RetornoOfstring" << int(K::String) << "string";
+    QTest::newRow("strings") << "RetornoOfArrayOfstringuHEDJ7Dj" << int(K::StringArray) << "string";
+    QTest::newRow("8-character hash")
+        << "RetornoOfArrayOfSituacaoCTepIzbOyUQ" << int(K::ObjectArray) << "SituacaoCTe";
+    QTest::newRow("9-character hash")
+        << "RetornoOfArrayOfDadosAverbacao_S2VakUsz" << int(K::ObjectArray) << "DadosAverbacao";
+    QTest::newRow("object") << "RetornoOfCTe_S2VakUsz" << int(K::Object) << "CTe";
+    QTest::newRow("page") << "RetornoOfPaginacaoOfint51p1vPsU" << int(K::Object)
+                          << "PaginacaoOfint";
+    QTest::newRow("enumeration") << "RetornoOfStatusMDFeCgwIm_SdB" << int(K::Enumeration)
+                                 << "StatusMDFe";
+}
+
+void tst_ContractSerialization::wrapperObjetoFromName()
+{
+    QFETCH(QString, wire);
+    QFETCH(int, kind);
+    QFETCH(QString, type);
+    const QStringList known = {"SituacaoCTe", "DadosAverbacao", "CTe", "PaginacaoOfint",
+                               "PaginacaoOfCTepIzbOyUQ"};
+    TRetornoOf::ObjetoKind actualKind;
+    QString actualType;
+    TRetornoOf::objetoOf(wire, known, {"StatusMDFe"}, actualKind, actualType);
+    QCOMPARE(int(actualKind), kind);
+    QCOMPARE(actualType, type);
 }
 
 void tst_ContractSerialization::resultWrappers()
