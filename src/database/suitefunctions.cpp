@@ -1,5 +1,6 @@
 #include "suitefunctions.h"
 
+#include "cachedstatement.h"
 #include "decimalsum.h"
 #include "statement.h"
 
@@ -122,20 +123,21 @@ sqlite3* connection(sqlite3_context* ctx)
     return sqlite3_context_db_handle(ctx);
 }
 
-std::optional<double> valorAberto(sqlite3* db, sqlite3_value* receivable, const std::string& date)
+std::optional<double> valorAberto(sqlite3_context* ctx, sqlite3_value* receivable,
+                                  const std::string& date)
 {
-    Statement title(db, R"(SELECT VALOR FROM "KELDO_FIN.TITULO_RECEBER"
+    CachedStatement title(ctx, R"(SELECT VALOR FROM "KELDO_FIN.TITULO_RECEBER"
                            WHERE SEQUENCIAL_TITULO_RECEBER = ?1)");
-    if (!title.bind(1, receivable).step() || title.isNull(0))
+    if (!title->bind(1, receivable).step() || title->isNull(0))
         return std::nullopt;
     DecimalSum open;
-    open.add(title.real(0));
-    Statement settlements(db, R"(SELECT VALOR FROM "KELDO_FIN.BAIXA_TITULO_RECEBER"
+    open.add(title->real(0));
+    CachedStatement settlements(ctx, R"(SELECT VALOR FROM "KELDO_FIN.BAIXA_TITULO_RECEBER"
                                  WHERE SEQUENCIAL_TITULO_RECEBER = ?1 AND DATA_BAIXA <= ?2)");
-    settlements.bind(1, receivable).bind(2, date);
-    while (settlements.step())
-        if (!settlements.isNull(0))
-            open.subtract(settlements.real(0));
+    settlements->bind(1, receivable).bind(2, date);
+    while (settlements->step())
+        if (!settlements->isNull(0))
+            open.subtract(settlements->real(0));
     return open.value();
 }
 
@@ -144,11 +146,11 @@ void valorIndice(sqlite3_context* ctx, int, sqlite3_value** argv)
     std::optional<std::string> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]) || !date)
         return sqlite3_result_null(ctx);
-    Statement quote(connection(ctx), R"(SELECT VALOR FROM "KELDO_FIN.COTACAO_INDICE"
+    CachedStatement quote(ctx, R"(SELECT VALOR FROM "KELDO_FIN.COTACAO_INDICE"
                                         WHERE CODIGO_INDICE = ?1 AND DATA <= ?2
                                         ORDER BY DATA DESC LIMIT 1)");
-    if (quote.bind(1, argv[0]).bind(2, *date).step())
-        sqlite3_result_value(ctx, sqlite3_column_value(quote.handle(), 0));
+    if (quote->bind(1, argv[0]).bind(2, *date).step())
+        sqlite3_result_value(ctx, sqlite3_column_value(quote->handle(), 0));
     else
         sqlite3_result_null(ctx);
 }
@@ -158,7 +160,7 @@ void valorAbertoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     std::optional<std::string> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]) || !date)
         return sqlite3_result_null(ctx);
-    resultAmount(ctx, valorAberto(connection(ctx), argv[0], *date));
+    resultAmount(ctx, valorAberto(ctx, argv[0], *date));
 }
 
 void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -166,24 +168,23 @@ void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
     std::optional<std::string> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]))
         return sqlite3_result_double(ctx, 0);
-    sqlite3* db = connection(ctx);
-    Statement links(db, R"(SELECT TR.SEQUENCIAL_TITULO_RECEBER, TR.VALOR
+    CachedStatement links(ctx, R"(SELECT TR.SEQUENCIAL_TITULO_RECEBER, TR.VALOR
                            FROM "KELDO_FIN.ADIANTAMENTO_RESARCIMENTO" AR
                            JOIN "KELDO_FIN.TITULO_RECEBER" TR
                              ON TR.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER
                            WHERE AR.ID_ADIANTAMENTO_FORNECEDOR = ?1)");
-    links.bind(1, argv[0]);
+    links->bind(1, argv[0]);
     DecimalSum reimbursed;
     bool anyLink = false, anyAmount = false;
-    while (links.step()) {
+    while (links->step()) {
         anyLink = true;
-        if (links.isNull(1) || !date)
+        if (links->isNull(1) || !date)
             continue; // an amount that cannot be known adds nothing, as SUM skips NULLs
         std::optional<double> open =
-            valorAberto(db, sqlite3_column_value(links.handle(), 0), *date);
+            valorAberto(ctx, sqlite3_column_value(links->handle(), 0), *date);
         if (!open)
             continue;
-        reimbursed.add(links.real(1));
+        reimbursed.add(links->real(1));
         reimbursed.subtract(*open);
         anyAmount = true;
     }
@@ -197,18 +198,18 @@ void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** arg
     std::optional<std::string> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]) || !date)
         return sqlite3_result_null(ctx);
-    Statement payments(connection(ctx), R"(SELECT PTA.VALOR_PAGO
+    CachedStatement payments(ctx, R"(SELECT PTA.VALOR_PAGO
         FROM "KELDO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO" PTA
         JOIN "KELDO_FIN.TRANSACAO_TITULO_PAGAR" TRTP
           ON TRTP.ID_TRANSACAO_TITULO_PAGAR = PTA.ID_TRANSACAO_TITULO_PAGAR
         WHERE PTA.SEQUENCIAL_TITULO_ADIANTAMENTO = ?1 AND TRTP.DATA <= ?2)");
-    payments.bind(1, argv[0]).bind(2, *date);
+    payments->bind(1, argv[0]).bind(2, *date);
     DecimalSum paid;
     bool any = false;
-    while (payments.step()) {
-        if (payments.isNull(0))
+    while (payments->step()) {
+        if (payments->isNull(0))
             continue;
-        paid.add(payments.real(0));
+        paid.add(payments->real(0));
         any = true;
     }
     resultAmount(ctx, any ? std::optional<double>(paid.value()) : std::nullopt);
@@ -250,9 +251,9 @@ void permissaoEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNull(argv[0]))
         return sqlite3_result_int(ctx, 0);
-    Statement allowed(connection(ctx), R"(SELECT 1 FROM "KELDO.EMPRESAS_PERMITIDAS"
+    CachedStatement allowed(ctx, R"(SELECT 1 FROM "KELDO.EMPRESAS_PERMITIDAS"
                                           WHERE CODIGO_EMPRESA = ?1)");
-    sqlite3_result_int(ctx, allowed.bind(1, argv[0]).step() ? 1 : 0);
+    sqlite3_result_int(ctx, allowed->bind(1, argv[0]).step() ? 1 : 0);
 }
 
 void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -261,13 +262,13 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!raw || !*raw)
         return sqlite3_result_null(ctx);
     std::string text = reinterpret_cast<const char*>(raw);
-    Statement messages(connection(ctx), R"(SELECT PADRAO, MENSAGEM FROM "KELDO.MENSAGEM_ERRO"
+    CachedStatement messages(ctx, R"(SELECT PADRAO, MENSAGEM FROM "KELDO.MENSAGEM_ERRO"
                                            WHERE PADRAO IS NOT NULL AND PADRAO <> ''
                                            ORDER BY ORDEM, rowid)");
-    while (messages.step()) {
-        if (text.find(messages.text(0)) == std::string::npos)
+    while (messages->step()) {
+        if (text.find(messages->text(0)) == std::string::npos)
             continue;
-        std::string message = messages.text(1);
+        std::string message = messages->text(1);
         if (message.empty())
             return sqlite3_result_null(ctx);
         return sqlite3_result_text(ctx, message.c_str(), -1, SQLITE_TRANSIENT);

@@ -22,8 +22,8 @@
 //
 // Dates are the storage text "YYYY-MM-DD HH:MM:SS" (a bare "YYYY-MM-DD" means midnight); a NULL
 // date gives a NULL result (VALOR_RESSARCIMENTO: 0 without links, as for a NULL record);
-// anything else that is not such a date is an SQL error naming the function. Sums of amounts are exact in decimal (see DecimalSum). SYSDATE and USER belong to
-// the dialect bridge, not here.
+// anything else that is not such a date is an SQL error naming the function. Sums of amounts are
+// exact in decimal (see DecimalSum). SYSDATE and USER belong to the dialect bridge, not here.
 
 struct sqlite3;
 

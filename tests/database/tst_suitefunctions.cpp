@@ -65,6 +65,8 @@ private slots:
     void malformedDatesAreErrors();
     void wrongArgumentCountIsAnError();
     void inconsistenciesAreRecordedAndCleared();
+    void lookupsRepeatWithinOneStatement();
+    void connectionClosesAfterLookups();
     void namesAsTheBridgePrintsThem_data();
     void namesAsTheBridgePrintsThem();
 
@@ -352,6 +354,35 @@ void TestSuiteFunctions::inconsistenciesAreRecordedAndCleared()
     m_db->scalar(R"(SELECT "KELDO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"())");
     QCOMPARE(m_db->count(pending), 0);
     QCOMPARE(m_db->count(recorded), 2); // the caller deletes what it listed
+}
+
+void TestSuiteFunctions::lookupsRepeatWithinOneStatement()
+{
+    // One statement, many rows and two call sites: each call sees its own arguments.
+    QCOMPARE(m_db->scalar(R"(SELECT group_concat(
+                 IFNULL("KELDO_FIN.VALOR_INDICE"(2, D), 'none') || '/' ||
+                 IFNULL("KELDO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"(R, D), 'none'), ' ')
+                 FROM (SELECT '2024-02-01' D, 1 R UNION ALL SELECT '2024-03-15', 1
+                       UNION ALL SELECT '2024-04-01 12:00:00', 99 UNION ALL SELECT '2024-06-01', 2))")
+                 .toString(),
+             QStringLiteral("none/3200.4 4.97/2000.3 5.07/none 5.07/0.0"));
+}
+
+void TestSuiteFunctions::connectionClosesAfterLookups()
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    keldo::embedded::createSchema(db);
+    keldo::embedded::registerSuiteFunctions(db);
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, R"(SELECT "KELDO_FIN.VALOR_INDICE"(value, '2024-01-01'),
+                                       "KELDO.PERMISSAO_EMPRESA"(value)
+                                       FROM json_each('[1, 2, 3]'))",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW); // stopped half-way, as a cursor left open would be
+    sqlite3_finalize(stmt);
+    QCOMPARE(sqlite3_close(db), SQLITE_OK);
 }
 
 void TestSuiteFunctions::namesAsTheBridgePrintsThem_data()
