@@ -2,9 +2,10 @@
 // 10,000 and 100,000): the analytic run (document list opened once, advance list opened and each
 // advance narrowing the document list by its key) and the synthetic run, each in a child process
 // of its own so that its peak memory is its own. Prints wall and processor time, the time per
-// 1,000 advances, peak resident memory, and where the time goes: the statement stepped bare on
-// SQLite (execution, database functions, decimal arithmetic) against the query's Open (which
-// also converts and stores every row). With --plans, SQLite's plan of each switched statement.
+// 1,000 advances, peak resident memory, and where the time goes (processor seconds): the
+// statement stepped bare on SQLite (execution, database functions, decimal arithmetic) against
+// the query's Open (which also converts and stores every row). With --plans, SQLite's plan of
+// each switched statement.
 // Never fails on time.
 
 #include "database/databasefile.h"
@@ -35,15 +36,24 @@ using namespace keldo;
 
 namespace {
 
+double processCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Wall time and this process's processor time: on a shared machine the processor time is the
+// steadier figure.
 struct Stopwatch
 {
     std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t cpu = std::clock();
+    double cpu = processCpu();
     double wallSeconds() const
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     }
-    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+    double cpuSeconds() const { return processCpu() - cpu; }
 };
 
 report::AdvanceFilter benchFilter(bool analytic)
@@ -105,7 +115,7 @@ double stepBare(sqlite3* handle, db::TQuery& q, long long& rows)
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(handle));
-    return watch.wallSeconds();
+    return watch.cpuSeconds();
 }
 
 struct Figures
@@ -124,13 +134,13 @@ Figures analyticRun(const std::string& path)
     Stopwatch run;
     Stopwatch sub;
     q.prepareAnalytic(benchFilter(true)); // opens the document list, whole
-    fig.openSub = sub.wallSeconds();
+    fig.openSub = sub.cpuSeconds();
     fig.subRows = q.Q_SubRelatorio.RecordCount();
     Stopwatch main;
     bool first = true;
     q.forEachAdvance([&](db::TQuery& rel, db::TQuery& docs) {
         if (first) {
-            fig.openMain = main.wallSeconds();
+            fig.openMain = main.cpuSeconds();
             fig.mainRows = rel.RecordCount();
             first = false;
         }
@@ -158,7 +168,7 @@ Figures syntheticRun(const std::string& path)
     Stopwatch run;
     q.prepareSynthetic(benchFilter(false));
     q.Q_RelatorioSintetico.Open();
-    fig.openMain = run.wallSeconds();
+    fig.openMain = run.cpuSeconds();
     for (q.Q_RelatorioSintetico.First(); !q.Q_RelatorioSintetico.Eof();
          q.Q_RelatorioSintetico.Next())
         ++fig.mainRows;
