@@ -302,6 +302,37 @@ private slots:
         QCOMPARE(names.join('|'), QStringLiteral("SUM(B.V)|A_ID|N|SYSDATE|'a'||B.ID"));
     }
 
+    // The module's own statements (also the fuzz seeds) all translate, each into the kind it is.
+    void moduleStatementsTranslate_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir corpus(QStringLiteral(KELDO_TEST_SOURCE_DIR "/corpus"));
+        const QStringList files = corpus.entryList({"*.sql"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() > 20);
+        for (const QString& f : files)
+            QTest::newRow(qPrintable(f)) << corpus.filePath(f);
+    }
+
+    void moduleStatementsTranslate()
+    {
+        QFETCH(QString, file);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray text = in.readAll();
+        const auto t = translate(std::string_view(text.constData(), std::size_t(text.size())));
+        const QString name = QFileInfo(file).fileName();
+        if (name.startsWith("set_role"))
+            QCOMPARE(t->kind, StatementKind::Ignored);
+        else if (name.endsWith("_block.sql"))
+            QCOMPARE(t->kind, StatementKind::Block);
+        else if (name.endsWith("_delete.sql"))
+            QCOMPARE(t->kind, StatementKind::Dml);
+        else
+            QCOMPARE(t->kind, StatementKind::Query);
+        for (const auto& s : t->statements)
+            QVERIFY2(s.find("(+)") == std::string::npos, s.c_str());
+    }
+
     void setRoleIsIgnoredAndPasswordNeverShown()
     {
         const std::string secret = "s3cr3t-p4ss";
