@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,9 +21,7 @@ namespace {
 struct ConnectionState
 {
     std::atomic<int> references{0};
-    sqlite3_value* company = nullptr; // owned copy, NULL until SET_EMPRESA
-
-    ~ConnectionState() { sqlite3_value_free(company); }
+    std::optional<double> company; // NULL until SET_EMPRESA
 };
 
 void releaseState(void* pointer)
@@ -217,10 +216,13 @@ void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** arg
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    if (sqlite3_value* company = state(ctx)->company)
-        sqlite3_result_value(ctx, company);
-    else
-        sqlite3_result_null(ctx);
+    std::optional<double> company = state(ctx)->company;
+    if (!company)
+        return sqlite3_result_null(ctx);
+    // Company codes are whole numbers, whatever type the caller bound them with.
+    if (std::trunc(*company) == *company && std::fabs(*company) < 9e15)
+        return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(*company));
+    sqlite3_result_double(ctx, *company);
 }
 
 void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -230,15 +232,8 @@ void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
     int type = sqlite3_value_numeric_type(value);
     if (type == SQLITE_TEXT || type == SQLITE_BLOB)
         throw FunctionError("KELDO.PKG_KELDO.SET_EMPRESA: the company must be a number");
-    sqlite3_value* copy = nullptr;
-    if (type != SQLITE_NULL) {
-        copy = sqlite3_value_dup(value);
-        if (!copy)
-            return sqlite3_result_error_nomem(ctx);
-    }
-    ConnectionState* s = state(ctx);
-    sqlite3_value_free(s->company);
-    s->company = copy;
+    state(ctx)->company =
+        type == SQLITE_NULL ? std::nullopt : std::optional<double>(sqlite3_value_double(value));
     sqlite3_result_null(ctx);
 }
 

@@ -276,9 +276,9 @@ void TestSuiteFunctions::empresaIsPerConnection()
     const QString get = QStringLiteral(R"(SELECT "KELDO.PKG_KELDO.GET_EMPRESA"())");
     QVERIFY(!m_db->scalar(get).isValid());
     m_db->scalar(R"(SELECT "KELDO.PKG_KELDO.SET_EMPRESA"(?1))", {2.0});
-    EXPECT_VALUE(m_db->scalar(get), QVariant(2));
+    QCOMPARE(m_db->scalar(get), QVariant(2LL)); // a whole number, as the bound double was
     m_db->scalar(R"(SELECT "KELDO.PKG_KELDO.SET_EMPRESA"('3'))");
-    EXPECT_VALUE(m_db->scalar(get), QVariant(3));
+    QCOMPARE(m_db->scalar(get), QVariant(3LL));
 
     SqliteTestDb other;
     other.withSuite();
