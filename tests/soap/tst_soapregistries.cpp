@@ -291,6 +291,13 @@ void tst_SoapRegistries::serializerRules()
     QCOMPARE(elements(serializer.toXml(leaf)), (QStringList{"Leaf" + b, "Name" + b}));
     RemotableTypeRegistry empty;
     QVERIFY_THROWS_EXCEPTION(ESerializationError, XmlSerializer(empty).toXml(leaf));
+    // Text XML cannot carry is refused rather than written as a broken document.
+    s.required = QStringLiteral("a\x01" "b");
+    QVERIFY_THROWS_EXCEPTION(ESerializationError, serializer.toXml(s));
+    s.required = QString(QChar(0xD800));
+    QVERIFY_THROWS_EXCEPTION(ESerializationError, serializer.toXml(s));
+    s.required = QStringLiteral("tab\tline\n\u00e7 \U0001F600 <&>");
+    QVERIFY(elements(serializer.toXml(s)).contains("Required" + a));
 }
 
 QTEST_GUILESS_MAIN(tst_SoapRegistries)

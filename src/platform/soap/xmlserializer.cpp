@@ -23,8 +23,27 @@ void writeNil(QXmlStreamWriter& xml, const QString& ns, const QString& name)
     xml.writeEndElement();
 }
 
+// XML 1.0 cannot carry control characters other than tab and line ends, nor unpaired surrogates.
+void requireXmlText(const QString& name, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        bool ok = c >= 0x20 || c == 0x9 || c == 0xA || c == 0xD;
+        if (QChar::isHighSurrogate(c))
+            ok = i + 1 < text.size() && text.at(++i).isLowSurrogate();
+        else if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+            ok = false;
+        if (!ok)
+            throw ESerializationError(QStringLiteral("%1 holds a character XML cannot carry (U+%2)")
+                                          .arg(name)
+                                          .arg(int(c), 4, 16, QLatin1Char('0'))
+                                          .toStdString());
+    }
+}
+
 void writeText(QXmlStreamWriter& xml, const QString& ns, const QString& name, const QString& text)
 {
+    requireXmlText(name, text);
     startElement(xml, ns, name);
     xml.writeCharacters(text);
     xml.writeEndElement();

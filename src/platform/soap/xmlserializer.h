@@ -9,7 +9,8 @@
 // - an array member is a wrapper element holding one element per item, named after the
 //   registered array item name (else the item type); an unbounded array has no wrapper and its
 //   items take the item name directly.
-// Throws ESerializationError for an object of an unregistered class.
+// Throws ESerializationError for an object of an unregistered class and for text XML cannot
+// carry (control characters, unpaired surrogates).
 
 #include "remotable.h"
 #include "remotabletyperegistry.h"
