@@ -18,17 +18,19 @@ namespace {
 
 // Every open handle of the process and its session, so that a foreign handle can be told apart
 // from one that is not a handle at all, without ever dereferencing it.
+// The registries outlive every session (the default one is destroyed at exit, after statics
+// created later than it), so they are never destroyed.
 std::map<DatabaseHandle, const Session*>& handleOwners()
 {
-    static std::map<DatabaseHandle, const Session*> owners;
-    return owners;
+    static auto* owners = new std::map<DatabaseHandle, const Session*>();
+    return *owners;
 }
 
 std::map<QString, Session::DriverFactory>& drivers()
 {
-    static std::map<QString, Session::DriverFactory> registry = {
+    static auto* registry = new std::map<QString, Session::DriverFactory>{
         {QStringLiteral("SQLITE"), [] { return std::make_unique<SqliteDriver>(); }}};
-    return registry;
+    return *registry;
 }
 
 } // namespace

@@ -20,16 +20,18 @@ namespace {
 
 class SqliteConnection;
 
+// Never destroyed: connections of the default session close at exit, after statics created
+// later than the session are gone.
 std::map<std::string, std::function<void(sqlite3*)>>& initializers()
 {
-    static std::map<std::string, std::function<void(sqlite3*)>> registry;
-    return registry;
+    static auto* registry = new std::map<std::string, std::function<void(sqlite3*)>>();
+    return *registry;
 }
 
 std::set<SqliteConnection*>& liveConnections()
 {
-    static std::set<SqliteConnection*> live;
-    return live;
+    static auto* live = new std::set<SqliteConnection*>();
+    return *live;
 }
 
 [[noreturn]] void fail(sqlite3* db)
