@@ -111,6 +111,12 @@ FixtureReport::FixtureReport()
     const FontSpec sans{"MS Sans Serif", 10};
 
     Band* title = report.createBand(BandKind::Title, 14);
+    // A 2:1 picture in an 18 x 6 mm frame: stretched keeping its shape, 12 x 6, centred.
+    Image* logo = title->add<Image>(QStringLiteral("logo"));
+    logo->setGeometry(0, 0, 18, 6);
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    logo->setPicture(picture);
     label(title, "Relatório de Teste", 20, 0, 95, big, Alignment::Right);
     Shape* box = title->add<Shape>(QStringLiteral("box"));
     box->setGeometry(120, 0, 20, 5);

@@ -154,6 +154,8 @@ void TestReportDevices::pngPage()
     };
     QCOMPARE(at(127, 9.8), QColor(0xD7, 0xD7, 0xD7)); // grey box, left of "FIN081"
     QCOMPARE(at(60, 40), QColor(Qt::white));
+    QCOMPARE(at(14, 8), QColor(200, 30, 30)); // the picture, centred in its frame
+    QCOMPARE(at(7, 8), QColor(Qt::white));    // left of it, inside the frame
     // The check box: a black frame with a tick inside it.
     QVERIFY(at(105.05, 15).lightness() < 128);
     int dark = 0;
