@@ -231,6 +231,11 @@ void TestFilter::locateSeesVisibleRecordsOnly()
     QVERIFY(!m_query->Locate("name", Variant("c")));
     QVERIFY(m_query->Locate("NAME", Variant("it's")));
     QCOMPARE(m_query->FieldByName("valor").AsInteger(), 5);
+    // Random access for grids follows the visible records and leaves the cursor alone.
+    QCOMPARE(m_query->valueAt(0, 1), Variant("b"));
+    QCOMPARE(m_query->valueAt(1, 2), Variant(5.0));
+    QCOMPARE(m_query->RecNo(), 2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_query->valueAt(2, 0));
 }
 
 QTEST_GUILESS_MAIN(TestFilter)

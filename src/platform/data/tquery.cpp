@@ -268,6 +268,15 @@ bool TQuery::Locate(const QString& fieldName, const Variant& value)
     return false;
 }
 
+Variant TQuery::valueAt(int record, int field) const
+{
+    checkActive();
+    if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount())
+        throw EDatabaseError(prefixed(QStringLiteral("Record or field index out of range")));
+    const std::size_t row = m_view ? (*m_view)[std::size_t(record)] : std::size_t(record);
+    return m_rows->columns[std::size_t(field)].value(row);
+}
+
 TField& TQuery::Fields(int index)
 {
     if (index < 0 || index >= FieldCount())

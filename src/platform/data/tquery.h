@@ -91,6 +91,10 @@ public:
     // Moves to the first visible record whose field equals the value; false leaves the cursor.
     bool Locate(const QString& fieldName, const Variant& value);
 
+    // Value of a field in the record at a 0-based visible position, without moving the cursor
+    // (grid models); a pending edit of the current record is not seen here.
+    Variant valueAt(int record, int field) const;
+
     int FieldCount() const { return int(m_fields.size()); }
     TField& Fields(int index);
     TField& FieldByName(const QString& name);
