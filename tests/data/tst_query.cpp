@@ -30,6 +30,7 @@ private slots:
     void parameterBinding_data();
     void parameterBinding();
     void execSqlRunsDml();
+    void blockBindsEveryStatement();
     void errorsCarryDriverMessage_data();
     void errorsCarryDriverMessage();
     void cachedEditsStayLocal();
@@ -225,6 +226,22 @@ void TestQuery::execSqlRunsDml()
     auto check = query("select sum(amount) s from t");
     check->Open();
     QCOMPARE(check->FieldByName("s").AsFloat(), 13.0);
+}
+
+void TestQuery::blockBindsEveryStatement()
+{
+    auto q = query("BEGIN\r\n  update t set amount = :a where id = :first;\r\n"
+                   "  update t set amount = :A + 1 where id = :second;\r\nEND;");
+    q->ParamByName("a").AsFloat(7);
+    q->ParamByName("first").AsInteger(1);
+    q->ParamByName("second").AsInteger(3);
+    q->ExecSQL();
+    auto check = query("select id, amount from t order by id");
+    check->Open();
+    QStringList amounts;
+    for (; !check->Eof(); check->Next())
+        amounts << check->FieldByName("amount").AsString();
+    QCOMPARE(amounts, QStringList({"7", "", "8"}));
 }
 
 void TestQuery::errorsCarryDriverMessage_data()
