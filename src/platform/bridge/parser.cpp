@@ -10,8 +10,8 @@ namespace keldo::bridge {
 
 namespace {
 
-constexpr int kMaxNesting = 120;   // parentheses, sub-queries, calls
-constexpr int kMaxTreeDepth = 400; // operator chains
+constexpr int kMaxNesting = 120;    // parentheses, sub-queries, calls
+constexpr int kMaxTreeDepth = 1000; // operator chains
 
 bool isReserved(const std::string& upper)
 {

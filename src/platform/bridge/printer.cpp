@@ -181,7 +181,11 @@ std::string ident(const std::string& part)
 {
     if (isQuotedName(part))
         return quoteIdent(part.substr(1));
-    return isSqliteKeyword(part) ? quoteIdent(part) : part;
+    // Oracle also allows '#' (and '$') in names: anything beyond [A-Z0-9_] is quoted.
+    const bool plain = std::all_of(part.begin(), part.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    return !plain || isSqliteKeyword(part) ? quoteIdent(part) : part;
 }
 
 // Dotted names (schema objects, package functions) become one quoted name.

@@ -324,28 +324,32 @@ private:
             onParts[m.inner].push_back(std::move(p));
         }
 
+        // Tables never inner first, in their order; then the inner ones, each as soon as all the
+        // tables it depends on are placed (earliest in the original order first).
         std::vector<int> order;
         std::vector<bool> placed(n, false);
+        std::vector<std::size_t> pending(n, 0);
+        for (std::size_t o = 0; o < n; ++o)
+            for (std::size_t i = 0; i < n; ++i)
+                pending[i] += edge[o][i] ? 1 : 0;
+        auto place = [&](std::size_t i) {
+            placed[i] = true;
+            order.push_back(static_cast<int>(i));
+            for (std::size_t j = 0; j < n; ++j)
+                if (edge[i][j])
+                    --pending[j];
+        };
         for (std::size_t i = 0; i < n; ++i)
-            if (!isInner[i]) {
-                order.push_back(static_cast<int>(i));
-                placed[i] = true;
-            }
+            if (!isInner[i])
+                place(i);
         while (order.size() < n) {
-            int next = -1;
-            for (std::size_t i = 0; i < n && next < 0; ++i) {
-                if (placed[i])
-                    continue;
-                bool ready = true;
-                for (std::size_t o = 0; o < n; ++o)
-                    ready = ready && (!edge[o][i] || placed[o]);
-                if (ready)
-                    next = static_cast<int>(i);
-            }
-            if (next < 0)
+            std::size_t next = n;
+            for (std::size_t i = 0; i < n && next == n; ++i)
+                if (!placed[i] && pending[i] == 0)
+                    next = i;
+            if (next == n)
                 throw TranslationError("outer-join marks (+) form a cycle", b.pos);
-            placed[next] = true;
-            order.push_back(next);
+            place(next);
         }
 
         std::vector<TableRef> from;
