@@ -191,6 +191,9 @@ void TestViewer::outlineAndThumbnails()
     QCOMPARE(picture.width(), qRound(150 / 25.4 * 12));
     emit s->viewer.thumbnailList()->clicked(thumbs->index(1, 0));
     QCOMPARE(s->viewer.absolutePageNo(), 2);
+    // Kept in the build folder so that a person can look at the viewer.
+    QVERIFY(QTest::qWaitForWindowExposed(&s->viewer));
+    QVERIFY(s->viewer.grab().save(QStringLiteral(KELDO_BINARY_DIR "/reporting-viewer.png")));
 }
 
 void TestViewer::sidePanelOnlyWhenAsked()

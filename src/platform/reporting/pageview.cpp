@@ -14,6 +14,7 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(true);
+    setBackgroundColor(QColor(128, 128, 128));
 }
 
 void PageView::setPages(const PageList* pages)
@@ -57,6 +58,7 @@ void PageView::setBackgroundColor(const QColor& color)
 {
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Base, color);
     viewport()->setPalette(p);
 }
 

@@ -47,7 +47,9 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
 
     m_view = new PageView(m_splitter);
     m_view->setPages(&m_pages);
+    m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({180, 10000});
 
     connect(m_view, &PageView::resized, this, [this] { applyZoom(); });
     connect(m_outline, &QTreeWidget::itemClicked, this,
