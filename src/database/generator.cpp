@@ -55,7 +55,7 @@ std::string dateText(long long offset)
     long long day = doy - (153 * mp + 2) / 5 + 1;
     long long month = mp < 10 ? mp + 3 : mp - 9;
     long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char buffer[32];
+    char buffer[80]; // room for any long long, though years stay four digits
     std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld 00:00:00", year, month, day);
     return buffer;
 }
