@@ -6,7 +6,8 @@
 // statement stepped bare on SQLite (execution, database functions, decimal arithmetic) against
 // the query's Open (which also converts and stores every row). With --plans, SQLite's plan of
 // each switched statement.
-// Never fails on time.
+// KELDO_BENCH_CACHE_MB=N runs the queries with a SQLite page cache of N MB instead of the
+// default 2 MB, to show how much of the cost is pages read again. Never fails on time.
 
 #include "database/databasefile.h"
 #include "database/embeddeddatabase.h"
@@ -192,6 +193,14 @@ bool measure(bool analytic, const std::string& path, Figures& fig, long& peakKb)
         int status = 0;
         try {
             embedded::installEmbeddedDatabase();
+            if (const char* mb = std::getenv("KELDO_BENCH_CACHE_MB")) {
+                // Experiment: a page cache large enough for the whole file.
+                const std::string pragma =
+                    "PRAGMA cache_size = -" + std::to_string(std::atoll(mb) * 1024) + ";";
+                db::SqliteDriver::addConnectionInitializer("bench-cache", [pragma](sqlite3* h) {
+                    sqlite3_exec(h, pragma.c_str(), nullptr, nullptr, nullptr);
+                });
+            }
             fig = analytic ? analyticRun(path) : syntheticRun(path);
             if (write(fds[1], &fig, sizeof fig) != ssize_t(sizeof fig))
                 status = 1;
@@ -252,9 +261,9 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = {10000, 100000};
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    std::printf("%-9s %8s %8s %8s %8s %10s %9s %9s %9s %9s %9s %9s\n", "run", "advances", "rows",
-                "docs", "wall s", "cpu s", "s/1000", "peak MB", "open s", "bare s", "openSub s",
-                "bareSub s");
+    std::printf("%-9s %8s %8s %8s %8s %8s %11s %11s %8s %8s %8s %8s %8s\n", "run", "advances",
+                "rows", "docs", "wall s", "cpu s", "wall/1000", "cpu/1000", "peak MB", "open",
+                "bare", "openSub", "bareSub");
     for (long long n : counts) {
         embedded::DatabaseFileOptions options;
         options.output = (folder / ("bench-report-" + std::to_string(n) + ".db")).string();
@@ -275,10 +284,12 @@ int main(int argc, char** argv)
                              analytic ? "analytic" : "synthetic", n);
                 continue;
             }
-            std::printf("%-9s %8lld %8lld %8lld %8.2f %10.2f %9.4f %9.1f %9.2f %9.2f %9.2f %9.2f\n",
+            const double thousands = double(n) / 1000.0;
+            std::printf("%-9s %8lld %8lld %8lld %8.2f %8.2f %11.4f %11.4f %8.1f %8.2f %8.2f %8.2f "
+                        "%8.2f\n",
                         analytic ? "analytic" : "synthetic", n, fig.mainRows, fig.subRows, fig.wall,
-                        fig.cpu, fig.wall / (double(n) / 1000.0), peakKb / 1024.0, fig.openMain,
-                        fig.bareMain, fig.openSub, fig.bareSub);
+                        fig.cpu, fig.wall / thousands, fig.cpu / thousands, peakKb / 1024.0,
+                        fig.openMain, fig.bareMain, fig.openSub, fig.bareSub);
             std::fflush(stdout);
         }
         if (plans && n == counts.front())
