@@ -13,6 +13,7 @@
 #include "platform/toolkit/tdatamodule.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +100,7 @@ private slots:
     void messageBoxFlags_data();
     void messageBoxFlags();
     void hourglassRestoresOnEveryPath();
+    void scriptedFilePrintAndClipboard();
 };
 
 void TestApplication::exceptionRouting_data()
@@ -330,6 +332,36 @@ void TestApplication::hourglassRestoresOnEveryPath()
     } catch (const std::runtime_error&) {
     }
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestApplication::scriptedFilePrintAndClipboard()
+{
+    ScopedDialogService dialogs;
+    dialogs->queueFileName(QStringLiteral("/tmp/relatorio.pdf"));
+    dialogs->queueFileName(std::nullopt);
+    FileDialogRequest request;
+    request.title = QStringLiteral("Salvar");
+    request.filter = QStringLiteral("PDF (*.pdf)");
+    QCOMPARE(dialogService().saveFileName(request), std::optional<QString>("/tmp/relatorio.pdf"));
+    QCOMPARE(dialogService().saveFileName(request), std::nullopt);
+    QCOMPARE(dialogService().openFileName(request), std::nullopt); // nothing queued: cancelled
+    QCOMPARE(int(dialogs->fileRequests().size()), 3);
+    QCOMPARE(dialogs->fileRequests()[0].filter, QStringLiteral("PDF (*.pdf)"));
+
+    QPrinter printer;
+    PrintDialogRequest print;
+    print.pageRange = true;
+    print.maxPage = 12;
+    dialogs->queuePrint({true, 3, 5});
+    QVERIFY(dialogService().printDialog(printer, print));
+    QCOMPARE(printer.printRange(), QPrinter::PageRange);
+    QCOMPARE(printer.fromPage(), 3);
+    QCOMPARE(printer.toPage(), 5);
+    QVERIFY(!dialogService().printDialog(printer, print)); // nothing queued: cancelled
+    QCOMPARE(dialogs->printRequests().back().maxPage, 12);
+
+    dialogService().setClipboardText(QStringLiteral("linha 1\r\nlinha 2\r\n"));
+    QCOMPARE(dialogs->clipboardText(), QStringLiteral("linha 1\r\nlinha 2\r\n"));
 }
 
 int main(int argc, char** argv)
