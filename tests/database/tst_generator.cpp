@@ -63,6 +63,9 @@ private slots:
     void keepsTheDemoProportions();
     void reachesEveryBranch_data();
     void reachesEveryBranch();
+    void writesCalendarDates_data();
+    void writesCalendarDates();
+    void writesComplementsTheReportReads();
     void refusesANegativeCount();
 
 private:
@@ -161,6 +164,49 @@ void TestGenerator::reachesEveryBranch()
     QFETCH(QByteArray, oracle);
     auto translation = keldo::bridge::translate(oracle.toStdString());
     QVERIFY(m_db->count(QString::fromStdString(translation->statements.front())) > 0);
+}
+
+void TestGenerator::writesCalendarDates_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("payment") << "KELDO_FIN.TITULO_PAGAR"
+                             << "DATA_BAIXA";
+    QTest::newRow("issue") << "KELDO_FIN.TITULO_PAGAR"
+                           << "DATA_EMISSAO";
+    QTest::newRow("invoice entry") << "KELDO_MAT.NOTA_ENTRADA"
+                                   << "DATA_ENTRADA";
+    QTest::newRow("settlement") << "KELDO_FIN.BAIXA_TITULO_RECEBER"
+                                << "DATA_BAIXA";
+    QTest::newRow("transaction") << "KELDO_FIN.TRANSACAO_TITULO_PAGAR"
+                                 << "DATA";
+    QTest::newRow("quote") << "KELDO_FIN.COTACAO_INDICE"
+                           << "DATA";
+}
+
+void TestGenerator::writesCalendarDates()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    // SQLite rolls 30 February over to March: a date that does not survive the round trip is
+    // not a calendar date.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE %2 IS NOT NULL AND "
+                                 "strftime('%Y-%m-%d %H:%M:%S', %2) IS NOT %2")
+                      .arg(table, column);
+    QCOMPARE(m_db->count(sql), 0);
+    if (table == "KELDO_FIN.COTACAO_INDICE") // a quote every business day, leap day included
+        QCOMPARE(m_db->count(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE DATA = "
+                                            "'2024-02-29 00:00:00'")
+                                 .arg(table)),
+                 1);
+}
+
+void TestGenerator::writesComplementsTheReportReads()
+{
+    auto translation = keldo::bridge::translate(
+        "SELECT COUNT(TO_DATE(REPLACE(COMPLEMENTO, '.', NULL), 'DD/MM/YYYY')) - COUNT(*) "
+        "FROM KELDO_FIN.HISTORICO_OCORRENCIA");
+    QCOMPARE(m_db->count(QString::fromStdString(translation->statements.front())), 0);
 }
 
 void TestGenerator::refusesANegativeCount()
