@@ -382,6 +382,10 @@ void TestReportData::ordersAndHeaderTexts()
     QCOMPARE(synthetic(f, {"CODIGO_FORNECEDOR", "P_ORDEM_COMPRA", "P_ORDEM_VENDA",
                            "RAZAO_FORNECEDOR", "VALOR_ADIANTAMENTO"}),
              QStringList{"10|2024/15|< TODAS >|10ZETA COMERCIO|1000"});
+    f.numeroOrdemCompra = 0;
+    f.ordemVenda = 5001;
+    QCOMPARE(synthetic(f, {"P_ORDEM_COMPRA", "P_ORDEM_VENDA", "VALOR_ADIANTAMENTO"}),
+             QStringList{"< TODAS >|5001|1000"});
 }
 
 void TestReportData::documentsPerAdvance()
