@@ -130,6 +130,12 @@ void aggregateFigures()
          "KELDO_FIN.TITULO_PAGAR TP GROUP BY TP.CODIGO_FORNECEDOR",
          "SELECT TP.CODIGO_FORNECEDOR, SUM(TP.VALOR - IFNULL(TP.VALOR_PAGO, 0)) FROM "
          "\"KELDO_FIN.TITULO_PAGAR\" TP GROUP BY TP.CODIGO_FORNECEDOR"},
+        {"SUM of a converted amount",
+         "SELECT TP.CODIGO_FORNECEDOR, SUM(DECODE(MOD(TP.CODIGO_FORNECEDOR, 2), 0, TP.VALOR, "
+         "TP.VALOR * 5.4321)) FROM KELDO_FIN.TITULO_PAGAR TP GROUP BY TP.CODIGO_FORNECEDOR",
+         "SELECT TP.CODIGO_FORNECEDOR, SUM(CASE WHEN TP.CODIGO_FORNECEDOR % 2 IS 0 THEN TP.VALOR "
+         "ELSE TP.VALOR * 5.4321 END) FROM \"KELDO_FIN.TITULO_PAGAR\" TP "
+         "GROUP BY TP.CODIGO_FORNECEDOR"},
     };
     std::printf("One-million-row aggregate, bridge vs native SQLite (best of 5, alternating)\n");
     for (const auto& c : cases) {

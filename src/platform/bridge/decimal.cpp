@@ -64,7 +64,14 @@ bool Decimal::fromDouble(double v, Decimal& out)
 {
     if (!std::isfinite(v))
         return false;
-    for (int s = 0; s <= 17; ++s) {
+    // The first scale s at which a whole number r gives back v (r / 10^s == v) gives the value
+    // of the shortest decimal of v: any scale that works gives that same value, so the scale of
+    // amounts (2) is tried right after whole numbers and 1 is never needed.
+    if (std::fabs(v) < 9.0e15 && v == std::trunc(v)) {
+        out = Decimal(static_cast<i128>(static_cast<std::int64_t>(v)), 0);
+        return true;
+    }
+    for (int s = 2; s <= 17; ++s) {
         const double t = v * kDoublePow10[s];
         if (std::fabs(t) >= 9.0e15)
             break;
