@@ -13,7 +13,9 @@ namespace branchqueries {
 inline const std::string kFrom = R"( FROM KELDO_MAT.FORNECEDOR FR, KELDO_FIS.EMPRESA E,
     KELDO_FIN.TITULO_PAGAR TP, KELDO_FIN.ADIANTAMENTO_FORNECEDOR AF, KELDO_MAT.ORDEM_COMPRA OC)";
 
-// A1 to A9 with the demo's filters (A6 without the network, A7 in outer form).
+// The conditions every branch puts on its advance title, with the demo's filters: an approved
+// advance of an allowed company paid in the period, with a cost line (on any account, or none
+// known), its advance records and their purchase orders. No supplier network.
 inline const std::string kAdvance = R"( WHERE TP.ORIGEM = 'A' AND TP.SITUACAO_APROVACAO <> 'R'
     AND TP.CODIGO_FORNECEDOR = FR.CODIGO_FORNECEDOR AND TP.CODIGO_EMPRESA = E.CODIGO_EMPRESA
     AND TP.CODIGO_EMPRESA = DECODE(0, 0, TP.CODIGO_EMPRESA, 0)
@@ -41,7 +43,7 @@ inline const std::string kReimbursementLink = R"(EXISTS (SELECT 1
 
 inline const std::string kBaseDate = "TO_DATE('30/06/2024', 'DD/MM/YYYY')";
 
-inline QByteArray b1()
+inline QByteArray reimbursedRows()
 {
     return QByteArray::fromStdString(
         "SELECT COUNT(*)" + kFrom +
@@ -52,7 +54,7 @@ inline QByteArray b1()
                                WHERE AV.ID_ADIANTAMENTO_FORNECEDOR = AF.ID_ADIANTAMENTO_FORNECEDOR))");
 }
 
-inline QByteArray b2(const std::string& extra = {})
+inline QByteArray instalmentRows(const std::string& extra = {})
 {
     return QByteArray::fromStdString(
         "SELECT COUNT(*)" + kFrom + ", KELDO_MAT.VENCIMENTOS_NOTA VN, KELDO_MAT.NOTA_ENTRADA NE" +
@@ -61,7 +63,7 @@ inline QByteArray b2(const std::string& extra = {})
         extra);
 }
 
-inline QByteArray b3(const std::string& extra = {})
+inline QByteArray otherTitleRows(const std::string& extra = {})
 {
     return QByteArray::fromStdString(
         "SELECT COUNT(*)" + kFrom +
@@ -75,7 +77,7 @@ inline QByteArray b3(const std::string& extra = {})
         kReimbursementLink + extra);
 }
 
-inline QByteArray b4(const std::string& extra = {})
+inline QByteArray occurrenceRows(const std::string& extra = {})
 {
     return QByteArray::fromStdString(
         "SELECT COUNT(*)" + kFrom + ", KELDO_FIN.HISTORICO_OCORRENCIA HO, KELDO_FIN.PARAMETROS PR" +
@@ -85,7 +87,7 @@ inline QByteArray b4(const std::string& extra = {})
         extra);
 }
 
-inline QByteArray b5()
+inline QByteArray singleInvoiceRows()
 {
     return QByteArray::fromStdString("SELECT COUNT(*)" + kFrom + ", KELDO_MAT.NOTA_ENTRADA NE" +
                                      kAdvance + kNoTravelTitle +
@@ -97,7 +99,7 @@ inline QByteArray b5()
 
 // The advance's own line: not exactly used up, and either no compensation by the function or
 // a reimbursement link.
-inline QByteArray b6(const std::string& extra = {})
+inline QByteArray ownLineRows(const std::string& extra = {})
 {
     return QByteArray::fromStdString(
         "SELECT COUNT(*) FROM (SELECT TP.SEQUENCIAL_TITULO_PAGAR CHAVE, TP.VALOR,"

@@ -51,27 +51,30 @@ void TestDemoData::reachesEveryBranch_data()
     QTest::addColumn<QByteArray>("sql");
     QTest::addColumn<long long>("expected");
     // Movement rows of each branch (before the base-date cut-off and the state tests).
-    QTest::newRow("B1 reimbursed: 1001, 1007, 1009") << (b1()) << 3LL;
-    QTest::newRow("B2 instalments: 1002 x2, 1008, 1010, 1016 x3") << (b2()) << 7LL;
-    QTest::newRow("B3 other titles: 1003 x3, 1011 x2 records") << (b3()) << 5LL;
-    QTest::newRow("B4 occurrences: 1004, 1021") << (b4()) << 2LL;
-    QTest::newRow("B5 one invoice: 1005, 1015, 1017") << (b5()) << 3LL;
-    QTest::newRow("B6 own lines") << (b6()) << 12LL;
+    QTest::newRow("TITULOS RESARCIDOS: 1001, 1007, 1009") << reimbursedRows() << 3LL;
+    QTest::newRow("COMPENSADOS (instalments): 1002 x2, 1008, 1010, 1016 x3")
+        << instalmentRows() << 7LL;
+    QTest::newRow("COMPENSADOS COM OUTRO TITULO: 1003 x3, 1011 x2 records")
+        << otherTitleRows() << 5LL;
+    QTest::newRow("COMPENSADO COM OCORRENCIA: 1004, 1021") << occurrenceRows() << 2LL;
+    QTest::newRow("COMPENSADOS COM UMA NOTA: 1005, 1015, 1017") << singleInvoiceRows() << 3LL;
+    QTest::newRow("advance's own line") << ownLineRows() << 12LL;
 
     // What each branch is there to show.
-    QTest::newRow("B4 complement with dots, on or before the base date")
-        << (b4(" AND TO_DATE(REPLACE(HO.COMPLEMENTO, '.', NULL), 'DD/MM/YYYY') <= " + kBaseDate))
+    QTest::newRow("occurrence complement with dots, on or before the base date")
+        << (occurrenceRows(" AND TO_DATE(REPLACE(HO.COMPLEMENTO, '.', NULL), 'DD/MM/YYYY') <= " +
+                           kBaseDate))
         << 1LL;
-    QTest::newRow("B2 instalment after the base date")
-        << (b2(" AND NE.DATA_ENTRADA > " + kBaseDate)) << 1LL;
-    QTest::newRow("B3 transaction after the base date")
-        << (b3(" AND TRTP.DATA > " + kBaseDate)) << 1LL;
-    QTest::newRow("B6 with a compensation and a reimbursement link: 1007")
-        << (b6(" AND T.COMPENSADO > 0")) << 1LL;
-    QTest::newRow("B6 leaves out 1016, used up exactly by amounts with cents")
-        << (b6(" AND T.CHAVE = 1016")) << 0LL;
-    QTest::newRow("B6 lists 1017, short of its value by one cent")
-        << (b6(" AND T.CHAVE = 1017")) << 1LL;
+    QTest::newRow("instalment after the base date")
+        << instalmentRows(" AND NE.DATA_ENTRADA > " + kBaseDate) << 1LL;
+    QTest::newRow("other title paid after the base date")
+        << otherTitleRows(" AND TRTP.DATA > " + kBaseDate) << 1LL;
+    QTest::newRow("own line with a compensation and a reimbursement link: 1007")
+        << ownLineRows(" AND T.COMPENSADO > 0") << 1LL;
+    QTest::newRow("own line leaves out 1016, used up exactly by amounts with cents")
+        << ownLineRows(" AND T.CHAVE = 1016") << 0LL;
+    QTest::newRow("own line lists 1017, short of its value by one cent")
+        << ownLineRows(" AND T.CHAVE = 1017") << 1LL;
 
     // Currency rule and states.
     QTest::newRow("foreign advance with a closing rate")
@@ -92,7 +95,7 @@ void TestDemoData::reachesEveryBranch_data()
         << (eligible(" AND OC.ID_ORDEM_VENDA = 5001")) << 2LL;
 
     // Advances the filters leave out: 21 titles, 22 records; 17 records pass.
-    QTest::newRow("eligible advance records") << (eligible("")) << 17LL;
+    QTest::newRow("eligible advance records") << eligible("") << 17LL;
     QTest::newRow("travel, rejected, other company, no cost, before the period")
         << QByteArray(R"(SELECT COUNT(*) FROM KELDO_FIN.TITULO_PAGAR TP
                WHERE TP.SEQUENCIAL_TITULO_PAGAR IN (1012, 1013, 1014, 1018, 1019)

@@ -146,17 +146,18 @@ void TestGenerator::reachesEveryBranch_data()
 {
     using namespace branchqueries;
     QTest::addColumn<QByteArray>("oracle");
-    QTest::newRow("B1") << b1();
-    QTest::newRow("B2") << b2();
-    QTest::newRow("B3") << b3();
-    QTest::newRow("B4") << b4();
-    QTest::newRow("B4 complement with dots")
-        << b4(" AND HO.COMPLEMENTO LIKE '%.%' AND TO_DATE(REPLACE(HO.COMPLEMENTO, '.', NULL), "
-              "'DD/MM/YYYY') <= " +
-              kBaseDate);
-    QTest::newRow("B5") << b5();
-    QTest::newRow("B6") << b6();
-    QTest::newRow("B6 with a compensation and a link") << b6(" AND T.COMPENSADO > 0");
+    QTest::newRow("reimbursed") << reimbursedRows();
+    QTest::newRow("instalments") << instalmentRows();
+    QTest::newRow("other titles") << otherTitleRows();
+    QTest::newRow("occurrences") << occurrenceRows();
+    QTest::newRow("occurrence complement with dots") << occurrenceRows(
+        " AND HO.COMPLEMENTO LIKE '%.%' AND TO_DATE(REPLACE(HO.COMPLEMENTO, '.', NULL), "
+        "'DD/MM/YYYY') <= " +
+        kBaseDate);
+    QTest::newRow("one invoice") << singleInvoiceRows();
+    QTest::newRow("own line") << ownLineRows();
+    QTest::newRow("own line with a compensation and a link")
+        << ownLineRows(" AND T.COMPENSADO > 0");
 }
 
 void TestGenerator::reachesEveryBranch()

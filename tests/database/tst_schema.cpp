@@ -233,12 +233,12 @@ void TestSchema::branchesScanNoTablePerAdvance_data()
 {
     using namespace branchqueries;
     QTest::addColumn<QByteArray>("oracle");
-    QTest::newRow("B1") << b1();
-    QTest::newRow("B2") << b2();
-    QTest::newRow("B3") << b3();
-    QTest::newRow("B4") << b4();
-    QTest::newRow("B5") << b5();
-    QTest::newRow("B6") << b6();
+    QTest::newRow("reimbursed") << reimbursedRows();
+    QTest::newRow("instalments") << instalmentRows();
+    QTest::newRow("other titles") << otherTitleRows();
+    QTest::newRow("occurrences") << occurrenceRows();
+    QTest::newRow("one invoice") << singleInvoiceRows();
+    QTest::newRow("own line") << ownLineRows();
 }
 
 void TestSchema::branchesScanNoTablePerAdvance()
