@@ -17,7 +17,8 @@ struct GeneratedCounts
     long long rows = 0; // every row inserted, reference data included
 };
 
-// Fills a database created by createSchema (or createTables: the indexes may come after).
+// Fills a database created by createSchema (or createTables: the indexes may come after) that
+// holds no rows yet: the reference rows (companies, accounts, ...) are written here too.
 GeneratedCounts generate(sqlite3* db, long long advances, std::uint64_t seed);
 
 } // namespace keldo::embedded
