@@ -2,6 +2,7 @@
 
 #include "page.h"
 
+#include <QHash>
 #include <QImage>
 #include <mutex>
 
@@ -43,6 +44,8 @@ struct TextMetrics::Entry
     {
     }
     QFontMetricsF metrics;
+    // Labels, dates and recurring amounts are measured once; the cache is dropped when large.
+    QHash<QString, double> widths;
 };
 
 QFont TextMetrics::toQFont(const FontSpec& spec, double pointSize)
@@ -62,7 +65,7 @@ TextMetrics::TextMetrics(const Resources& resources) : m_resources(resources) {}
 
 TextMetrics::~TextMetrics() = default;
 
-const TextMetrics::Entry& TextMetrics::entry(int font) const
+TextMetrics::Entry& TextMetrics::entry(int font) const
 {
     if (size_t(font) >= m_entries.size())
         m_entries.resize(size_t(font) + 1);
@@ -74,7 +77,16 @@ const TextMetrics::Entry& TextMetrics::entry(int font) const
 
 double TextMetrics::width(int font, QStringView text) const
 {
-    return entry(font).metrics.horizontalAdvance(text.toString()) * kMmPerDot;
+    Entry& e = entry(font);
+    const QString key = text.toString();
+    const auto it = e.widths.constFind(key);
+    if (it != e.widths.constEnd())
+        return *it;
+    if (e.widths.size() > 8192)
+        e.widths.clear();
+    const double w = e.metrics.horizontalAdvance(key) * kMmPerDot;
+    e.widths.insert(key, w);
+    return w;
 }
 
 double TextMetrics::ascent(int font) const

@@ -36,7 +36,7 @@ public:
 
 private:
     struct Entry;
-    const Entry& entry(int font) const;
+    Entry& entry(int font) const;
 
     const Resources& m_resources;
     mutable std::vector<std::unique_ptr<Entry>> m_entries;
