@@ -8,7 +8,13 @@
 // Results are cached by statement text. A construct the translator does not know raises
 // TranslationError naming it and its byte offset; nothing is ever passed through unchecked.
 //
-// registerOracleFunctions() installs, on one connection, the functions the translated text calls.
+// registerOracleFunctions() installs, on one connection, the functions the translated text calls:
+// ORA_ADD/SUB/MUL/DIV (exact decimal, "ORA-01476: divisor is equal to zero"), ORA_SUM/ORA_AVG
+// (aggregate and window), ORA_CONCAT (NULL-safe ||), ORA_SUBSTR, ORA_REPLACE, ORA_UPPER,
+// ORA_LOWER, ORA_LENGTH, ORA_INSTR, ORA_LPAD, ORA_RPAD, ORA_TO_CHAR, ORA_TO_DATE, ORA_TO_NUMBER,
+// ORA_TRUNC, ORA_ROUND, ORA_MOD, "SYSDATE"() and "USER"(). Package functions print as quoted
+// upper-case names ("KELDO.PKG_KELDO.GET_EMPRESA"()): the database side registers those.
+// Errors raised at run time carry Oracle's ORA- code and text.
 
 #include <cstddef>
 #include <memory>
