@@ -1,0 +1,480 @@
+#include "u_preview.h"
+
+#include "dialogs/tnumedit.h"
+#include "platform/format/formatting.h"
+#include "platform/reporting/reporterror.h"
+#include "platform/toolkit/dialogservice.h"
+#include "platform/toolkit/dispatch.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace keldo::forms {
+
+using report::Viewer;
+using ui::Bind;
+
+namespace {
+
+// The zoom list, in the order its texts are compared; a percentage of 0 stands for the two
+// fitted settings.
+struct ZoomItem
+{
+    const char* text;
+    Viewer::ZoomSetting setting;
+    int percent;
+};
+constexpr ZoomItem kZoomItems[] = {
+    {"Largura da Página", Viewer::ZoomSetting::PageWidth, 0},
+    {"Página Inteira", Viewer::ZoomSetting::WholePage, 0},
+    {"Tamanho Normal", Viewer::ZoomSetting::Percentage, 100},
+    {"10%", Viewer::ZoomSetting::Percentage, 10},
+    {"25%", Viewer::ZoomSetting::Percentage, 25},
+    {"50%", Viewer::ZoomSetting::Percentage, 50},
+    {"75%", Viewer::ZoomSetting::Percentage, 75},
+    {"100%", Viewer::ZoomSetting::Percentage, 100},
+    {"150%", Viewer::ZoomSetting::Percentage, 150},
+};
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
+                         const QString& hint, QStyle::StandardPixmap picture, QSize size)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setFixedSize(size);
+    button->setAutoRaise(true);
+    // A speed button never takes the focus, so the page field keeps it.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                 : Qt::ToolButtonTextUnderIcon);
+    return button;
+}
+
+QFrame* loweredPanel(QWidget* parent, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return panel;
+}
+
+QLabel* groupTitle(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+TF_Preview::TF_Preview() : TForm(QStringLiteral("F_Preview"))
+{
+    SetCaption(QStringLiteral("Visualização"));
+    SetClientSize(979, 692);
+    SetPosition(ui::TPosition::poScreenCenter);
+    SetWindowState(ui::TWindowState::wsMaximized);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(ToolBar1);
+    buildViewer();
+    layout->addWidget(ppViewer1, 1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    auto* statusLayout = new QHBoxLayout(Panel1);
+    statusLayout->setContentsMargins(2, 0, 2, 0);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    QFont bold = L_Status->font();
+    bold.setBold(true);
+    L_Status->setFont(bold);
+    QPalette black = L_Status->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    L_Status->setPalette(black);
+    statusLayout->addWidget(L_Status);
+    layout->addWidget(Panel1);
+
+    buildPopupMenu();
+    SetTabOrder({NumEdit1, AdrockComboBox1});
+    bindHandlers();
+}
+
+TF_Preview::~TF_Preview() = default;
+
+void TF_Preview::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    // The bottom edge line of the tool bar.
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar#ToolBar1 { border: none; "
+                                           "border-bottom: 1px solid palette(mid); }"));
+
+    const QSize big(65, 50);
+    B_Sair = speedButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
+                         QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton, big);
+    B_Imprime =
+        speedButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
+                    QStringLiteral("Imprimir o relatório"), QStyle::SP_DialogSaveButton, big);
+    auto* divider = new QFrame(ToolBar1);
+    divider->setObjectName(QStringLiteral("ToolButton7"));
+    divider->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    divider->setFixedSize(8, 50);
+    ToolButton7 = divider;
+
+    Panel4 = new QFrame(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* groups = new QHBoxLayout(Panel4);
+    groups->setContentsMargins(0, 0, 0, 0);
+    groups->setSpacing(4);
+    groups->addWidget(buildPagingGroup());
+    groups->addWidget(buildZoomGroup());
+
+    ToolBar1->addWidget(B_Sair);
+    ToolBar1->addWidget(B_Imprime);
+    ToolBar1->addWidget(ToolButton7);
+    ToolBar1->addWidget(Panel4);
+}
+
+QFrame* TF_Preview::buildPagingGroup()
+{
+    Panel2 = loweredPanel(Panel4, "Panel2");
+    auto* column = new QVBoxLayout(Panel2);
+    column->setContentsMargins(3, 1, 3, 2);
+    column->setSpacing(1);
+    Label2 = groupTitle(Panel2, "Label2", QStringLiteral("Paginação"));
+    column->addWidget(Label2);
+
+    const QSize small(25, 25);
+    SpeedButton3 = speedButton(Panel2, "SpeedButton3", QString(), QStringLiteral("Primeira página"),
+                               QStyle::SP_MediaSkipBackward, small);
+    SpeedButton4 = speedButton(Panel2, "SpeedButton4", QString(), QStringLiteral("Página anterior"),
+                               QStyle::SP_MediaSeekBackward, small);
+    NumEdit1 = new ui::TNumEdit(Panel2, QStringLiteral("NumEdit1"));
+    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->SetAlignment(ui::taCenter);
+    NumEdit1->SetDecimals(0);
+    NumEdit1->SetShowSeparator(true);
+    NumEdit1->SetValue(1);
+    QFont pageFont = NumEdit1->font();
+    pageFont.setBold(true);
+    pageFont.setPointSize(10);
+    NumEdit1->setFont(pageFont);
+    NumEdit1->setFixedSize(64, 25);
+    SpeedButton5 = speedButton(Panel2, "SpeedButton5", QString(), QStringLiteral("Próxima página"),
+                               QStyle::SP_MediaSeekForward, small);
+    SpeedButton6 = speedButton(Panel2, "SpeedButton6", QString(), QStringLiteral("Última página"),
+                               QStyle::SP_MediaSkipForward, small);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
+                       static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
+                       static_cast<QWidget*>(SpeedButton6)})
+        row->addWidget(w);
+    column->addLayout(row);
+    return Panel2;
+}
+
+QFrame* TF_Preview::buildZoomGroup()
+{
+    Panel3 = loweredPanel(Panel4, "Panel3");
+    auto* column = new QVBoxLayout(Panel3);
+    column->setContentsMargins(3, 1, 3, 2);
+    column->setSpacing(1);
+    Label3 = groupTitle(Panel3, "Label3", QStringLiteral("Zoom"));
+    column->addWidget(Label3);
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setEditable(false);
+    for (const ZoomItem& item : kZoomItems)
+        AdrockComboBox1->addItem(QString::fromUtf8(item.text));
+    AdrockComboBox1->setMinimumWidth(130);
+    AdrockComboBox1->setFixedHeight(25);
+    column->addWidget(AdrockComboBox1);
+    return Panel3;
+}
+
+void TF_Preview::buildViewer()
+{
+    ppViewer1 = new TppViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setBackgroundColor(palette().color(QPalette::Dark));
+    ppViewer1->setPageColor(palette().color(QPalette::Base));
+    ppViewer1->setDeadSpace(30);
+    // The percentage first: setting it selects the percentage zoom, the design setting is
+    // page width.
+    ppViewer1->setZoomPercentage(100);
+    ppViewer1->setZoomSetting(Viewer::ZoomSetting::PageWidth);
+}
+
+void TF_Preview::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& shortcut) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        return action;
+    };
+    auto separator = [this](const char* name) {
+        QAction* action = PopupMenu1->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    N1 = separator("N1");
+    Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."),
+                        QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3 = separator("N3");
+    Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+    SetPopupMenu(PopupMenu1);
+}
+
+void TF_Preview::bindHandlers()
+{
+    OnShow = Bind(this, &TF_Preview::FormShow);
+    Events(NumEdit1).OnEnter = Bind(this, &TF_Preview::NumEdit1Enter);
+    Events(NumEdit1).OnExit = Bind(this, &TF_Preview::NumEdit1Exit);
+    Events(NumEdit1).OnKeyDown = [this](QObject* sender, int& key, ui::TShiftState shift) {
+        NumEdit1KeyDown(sender, key, shift);
+    };
+    Events(SpeedButton3).OnClick = Bind(this, &TF_Preview::SpeedButton3Click);
+    Events(SpeedButton4).OnClick = Bind(this, &TF_Preview::SpeedButton4Click);
+    Events(SpeedButton5).OnClick = Bind(this, &TF_Preview::SpeedButton5Click);
+    Events(SpeedButton6).OnClick = Bind(this, &TF_Preview::SpeedButton6Click);
+    Events(AdrockComboBox1).OnChange = Bind(this, &TF_Preview::AdrockComboBox1Change);
+    Events(B_Imprime).OnClick = Bind(this, &TF_Preview::B_ImprimeClick);
+    Events(B_Sair).OnClick = Bind(this, &TF_Preview::B_SairClick);
+    Events(Imprime1).OnClick = Bind(this, &TF_Preview::Imprime1Click);
+    Events(Sair1).OnClick = Bind(this, &TF_Preview::Sair1Click);
+    Events(Irparapgina1).OnClick = Bind(this, &TF_Preview::Irparapgina1Click);
+    Events(Zoom1).OnClick = Bind(this, &TF_Preview::Zoom1Click);
+    // The viewer's notifications run through the dispatch point like every other handler.
+    connect(ppViewer1, &Viewer::pageChanged, this,
+            ui::guarded(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }));
+    connect(ppViewer1, &Viewer::statusChanged, this,
+            ui::guarded(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); }));
+}
+
+void TF_Preview::routePrintDialog(TppReport* report)
+{
+    // The report's print dialog goes through the module's dialog service, offering the pages
+    // the viewer holds as the range.
+    QPointer<TppViewer> viewer(ppViewer1);
+    report->setPrintDialogFunction([viewer](QPrinter& printer) {
+        ui::PrintDialogRequest request;
+        request.pageRange = true;
+        request.minPage = 1;
+        request.maxPage = viewer && viewer->pageCount() > 0 ? viewer->pageCount() : 9999;
+        return ui::dialogService().printDialog(printer, request);
+    });
+}
+
+void TF_Preview::Execute(TppReport* Report)
+{
+    if (Report)
+        routePrintDialog(Report);
+    ppViewer1->setReport(Report);
+    ShowModal();
+}
+
+void TF_Preview::FormShow(QObject*)
+{
+    Executed = false;
+    // Selecting it from code does not run the zoom handler.
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TF_Preview::NumEdit1Enter(QObject*)
+{
+    if (Executed)
+        return;
+    TppReport* shown = ppViewer1->report();
+    if (!shown)
+        throw report::ReportError(QStringLiteral("O visualizador não tem relatório."));
+    shown->PrintToDevices();
+    Executed = true;
+}
+
+void TF_Preview::NumEdit1Exit(QObject*)
+{
+    const qint64 page = format::StrToInt(format::FloatToStr(NumEdit1->Value()));
+    // Beyond the integer range the viewer's nearest page is the last (or the first).
+    ppViewer1->gotoPage(int(std::clamp<qint64>(page, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max())));
+}
+
+void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shift)
+{
+    QScrollBar* v = ppViewer1->scrollBox()->verticalScrollBar();
+    QScrollBar* h = ppViewer1->scrollBox()->horizontalScrollBar();
+    // The platform's range is the whole content; the bottom leaves one client height of it.
+    auto bottom = [this, v] {
+        return v->maximum() + v->pageStep() - ppViewer1->scrollBox()->viewport()->height();
+    };
+    const bool ctrlOnly = Shift == ui::TShiftState(ui::ssCtrl);
+    switch (Key) {
+    case ui::VK_RETURN:
+        NumEdit1Exit(Sender);
+        break;
+    case ui::VK_DOWN:
+        v->setValue(v->value() + v->singleStep());
+        break;
+    case ui::VK_UP:
+        v->setValue(v->value() - v->singleStep());
+        break;
+    case ui::VK_RIGHT:
+        h->setValue(h->value() + h->singleStep());
+        break;
+    case ui::VK_LEFT:
+        h->setValue(h->value() - h->singleStep());
+        break;
+    case ui::VK_NEXT:
+        if (v->value() == bottom()) {
+            ppViewer1->nextPage();
+            v->setValue(0);
+        } else {
+            v->setValue(v->value() + 10 * v->singleStep());
+        }
+        break;
+    case ui::VK_PRIOR:
+        if (v->value() == 0) {
+            ppViewer1->priorPage();
+            v->setValue(bottom());
+        } else {
+            v->setValue(v->value() - 10 * v->singleStep());
+        }
+        break;
+    case ui::VK_HOME:
+        if (ctrlOnly)
+            ppViewer1->firstPage();
+        else
+            v->setValue(0);
+        break;
+    case ui::VK_END:
+        if (ctrlOnly)
+            ppViewer1->lastPage();
+        else
+            v->setValue(bottom());
+        break;
+    default:
+        break;
+    }
+}
+
+void TF_Preview::SpeedButton3Click(QObject*)
+{
+    ppViewer1->firstPage();
+}
+
+void TF_Preview::SpeedButton4Click(QObject*)
+{
+    ppViewer1->priorPage();
+}
+
+void TF_Preview::SpeedButton5Click(QObject*)
+{
+    ppViewer1->nextPage();
+}
+
+void TF_Preview::SpeedButton6Click(QObject*)
+{
+    ppViewer1->lastPage();
+}
+
+void TF_Preview::AdrockComboBox1Change(QObject*)
+{
+    const QString text = AdrockComboBox1->currentText();
+    for (const ZoomItem& item : kZoomItems) {
+        if (text != QString::fromUtf8(item.text))
+            continue;
+        if (item.percent == 0)
+            ppViewer1->setZoomSetting(item.setting);
+        else
+            ppViewer1->setZoomPercentage(item.percent);
+        break;
+    }
+    FocusControl(NumEdit1);
+}
+
+void TF_Preview::ppViewer1PageChange(QObject*)
+{
+    NumEdit1->SetValue(ppViewer1->absolutePageNo());
+}
+
+void TF_Preview::ppViewer1StatusChange(QObject*)
+{
+    L_Status->setText(ppViewer1->status());
+}
+
+void TF_Preview::B_ImprimeClick(QObject*)
+{
+    ppViewer1->print();
+}
+
+void TF_Preview::B_SairClick(QObject*)
+{
+    Close();
+}
+
+void TF_Preview::Imprime1Click(QObject*)
+{
+    Click(B_Imprime);
+}
+
+void TF_Preview::Sair1Click(QObject*)
+{
+    Click(B_Sair);
+}
+
+void TF_Preview::Irparapgina1Click(QObject*)
+{
+    FocusControl(NumEdit1);
+}
+
+void TF_Preview::Zoom1Click(QObject*)
+{
+    FocusControl(AdrockComboBox1);
+}
+
+void TF_Preview::SpeedButton1Click(QObject*)
+{
+    ppViewer1->print();
+}
+
+void TF_Preview::SpeedButton2Click(QObject*)
+{
+    Close();
+}
+
+} // namespace keldo::forms

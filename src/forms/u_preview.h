@@ -1,0 +1,106 @@
+#pragma once
+// TF_Preview (unit U_Preview): the module's report preview. A maximised modal window that shows
+// a report generated into its viewer page by page, with paging buttons and keys, a page field,
+// a zoom list, a status line and printing. The report is generated once per showing, when the
+// page field first takes the focus (it is first in tab order, so that happens on opening).
+//
+// Created per report by the report-window base (owned by the application object) and released
+// by it when Execute returns. The report is the caller's and must outlive the window's showing.
+// Errors of the engine (rendering, going to a page, printing) go through the dispatch point to
+// the module's error handling; the window stays open.
+
+#include "platform/reporting/aliases.h"
+#include "platform/toolkit/tform.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace keldo::ui {
+class TNumEdit;
+}
+
+namespace keldo::forms {
+
+using report::TppReport;
+using report::TppViewer;
+
+class TF_Preview : public ui::TForm
+{
+    Q_OBJECT
+public:
+    TF_Preview();
+    ~TF_Preview() override;
+
+    // Attaches `Report` to the viewer and shows the window modally; returns when it closes.
+    void Execute(TppReport* Report);
+
+    // Handlers, bound by name in the constructor.
+    void FormShow(QObject* Sender);
+    void NumEdit1Enter(QObject* Sender);
+    void NumEdit1Exit(QObject* Sender);
+    void NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shift);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void AdrockComboBox1Change(QObject* Sender);
+    void ppViewer1PageChange(QObject* Sender);
+    void ppViewer1StatusChange(QObject* Sender);
+    void B_ImprimeClick(QObject* Sender);
+    void B_SairClick(QObject* Sender);
+    void Imprime1Click(QObject* Sender);
+    void Sair1Click(QObject* Sender);
+    void Irparapgina1Click(QObject* Sender);
+    void Zoom1Click(QObject* Sender);
+    // Published but bound to no control.
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+
+    // Whether the report has been generated into the viewer during the current showing.
+    bool IsExecuted() const { return Executed; }
+
+    // Components of the window.
+    TppViewer* ppViewer1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* L_Status = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* B_Sair = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QWidget* ToolButton7 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    ui::TNumEdit* NumEdit1 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* AdrockComboBox1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Imprime1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Irparapgina1 = nullptr;
+    QAction* Zoom1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Sair1 = nullptr;
+
+private:
+    void buildToolBar();
+    QFrame* buildPagingGroup();
+    QFrame* buildZoomGroup();
+    void buildViewer();
+    void buildPopupMenu();
+    void bindHandlers();
+    void routePrintDialog(TppReport* report);
+
+    bool Executed = false;
+};
+
+} // namespace keldo::forms

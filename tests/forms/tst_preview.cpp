@@ -1,0 +1,535 @@
+// Preview window: generation on the first focus of the page field, paging keys and buttons,
+// going to a typed page, zoom choices, shortcuts from anywhere in the window, status and page
+// notifications, printing through the dialog service, engine errors. The window is shown
+// modally through Execute and driven with real key events on the offscreen platform.
+
+#include "dialogs/tnumedit.h"
+#include "forms/u_preview.h"
+#include "platform/format/formatting.h"
+#include "platform/reporting/memorycursor.h"
+#include "platform/reporting/printerdevice.h"
+#include "platform/toolkit/beep.h"
+#include "platform/toolkit/tapplication.h"
+#include "platform/toolkit/testing/scripteddialogservice.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace keldo::forms;
+using namespace keldo::report;
+using keldo::ui::MakeForm;
+using keldo::ui::TApplication;
+using keldo::ui::testing::PrintAnswer;
+using keldo::ui::testing::ScopedDialogService;
+
+namespace {
+
+// 150 numbered lines on tall narrow paper: three pages, each well taller than the viewer at
+// page width.
+struct SmallReport
+{
+    explicit SmallReport(const char* field = "LINE")
+        : data({"LINE", "TEXT"}), pipeline(QStringLiteral("main"))
+    {
+        for (int i = 1; i <= 150; ++i)
+            data.appendRow({CellValue::fromInteger(i),
+                            CellValue::fromText(QStringLiteral("Linha %1").arg(i))});
+        pipeline.setCursor(&data);
+        PageSetup& ps = report.pageSetup();
+        ps.paperWidth = 148;
+        ps.paperHeight = 297;
+        report.setDataPipeline(&pipeline);
+        report.BeforePrint = [this] { ++generations; };
+        Band* header = report.createBand(BandKind::PageHeader, 8);
+        auto* title = header->add<Label>(QStringLiteral("title"));
+        title->setCaption(QStringLiteral("Relatório de teste"));
+        title->setGeometry(0, 1, 100, 5);
+        Band* detail = report.createBand(BandKind::Detail, 5);
+        auto* line = detail->add<DBText>(QStringLiteral("line"));
+        line->setDataPipeline(&pipeline);
+        line->setDataField(QString::fromLatin1(field));
+        line->setGeometry(0, 0.5, 20, 4);
+        auto* text = detail->add<DBText>(QStringLiteral("text"));
+        text->setDataPipeline(&pipeline);
+        text->setDataField(QStringLiteral("TEXT"));
+        text->setGeometry(25, 0.5, 80, 4);
+    }
+
+    MemoryCursor data;
+    Pipeline pipeline;
+    Report report;
+    int generations = 0;
+};
+
+// Shows the window modally with `report` and runs `script` once it is active and the page
+// field has the focus; closes the window afterwards if the script left it open. Returns false
+// when the window never became ready.
+template <class Script> bool showPreview(TF_Preview* form, Report* report, Script script)
+{
+    bool ready = false;
+    QTimer::singleShot(0, form, [&] {
+        ready = QTest::qWaitForWindowActive(form) &&
+                QTest::qWaitFor([&] { return QApplication::focusWidget() == form->NumEdit1; });
+        if (ready)
+            script();
+        if (form->isVisible())
+            form->Close();
+    });
+    form->Execute(report);
+    return ready;
+}
+
+struct Stroke
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// "PgDn", "C+End" (Ctrl), "CS+Home" (Ctrl+Shift), "Down", ...
+Stroke parseStroke(const QString& token)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {"PgDn", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}, {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},       {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+        {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return},
+        {"Esc", Qt::Key_Escape},    {"Tab", Qt::Key_Tab},     {"G", Qt::Key_G},
+        {"Z", Qt::Key_Z},           {"P", Qt::Key_P},         {"S", Qt::Key_S}};
+    Qt::KeyboardModifiers modifiers;
+    QString name = token;
+    if (const int plus = token.indexOf(QLatin1Char('+')); plus > 0) {
+        const QString mods = token.left(plus);
+        if (mods.contains(QLatin1Char('C')))
+            modifiers |= Qt::ControlModifier;
+        if (mods.contains(QLatin1Char('S')))
+            modifiers |= Qt::ShiftModifier;
+        if (mods.contains(QLatin1Char('A')))
+            modifiers |= Qt::AltModifier;
+        name = token.mid(plus + 1);
+    }
+    return {keys.value(name, Qt::Key_unknown), modifiers};
+}
+
+// Sends each stroke to the widget that has the focus; "b3".."b6" click the paging buttons.
+void press(TF_Preview* form, const QString& strokes)
+{
+    for (const QString& token : strokes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (token.startsWith(QLatin1Char('b'))) {
+            auto* button = form->findChild<QToolButton*>(QStringLiteral("SpeedButton") + token[1]);
+            QTest::mouseClick(button, Qt::LeftButton);
+            continue;
+        }
+        const Stroke s = parseStroke(token);
+        QTest::keyClick(QApplication::focusWidget(), s.key, s.modifiers);
+    }
+}
+
+QScrollBar* vbar(TF_Preview* form)
+{
+    return form->ppViewer1->scrollBox()->verticalScrollBar();
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        keldo::format::formatSettings() = keldo::format::brazilianSettings();
+        m_app = std::make_unique<TApplication>(QStringLiteral("Keldo"));
+        // The page field refuses Enter with a beep, as every numeric edit does.
+        keldo::ui::setBeepHandler([this] { ++m_beeps; });
+    }
+    void cleanupTestCase()
+    {
+        keldo::ui::setBeepHandler(nullptr);
+        m_app.reset();
+    }
+
+    void designedWindow();
+    void opensOnFirstPageAndGeneratesOnce();
+    void pagingKeysAndButtons_data();
+    void pagingKeysAndButtons();
+    void goToTypedPage_data();
+    void goToTypedPage();
+    void zoomChoices_data();
+    void zoomChoices();
+    void shortcutsFromAnywhere_data();
+    void shortcutsFromAnywhere();
+    void printDialogThroughDialogService();
+    void printWithoutPrinterKeepsWindowOpen();
+    void generationErrorKeepsWindowOpen();
+
+private:
+    std::unique_ptr<TApplication> m_app;
+    int m_beeps = 0;
+};
+
+void TestPreview::designedWindow()
+{
+    auto form = MakeForm<TF_Preview>();
+    QCOMPARE(form->Name(), QStringLiteral("F_Preview"));
+    QCOMPARE(form->Caption(), QStringLiteral("Visualização"));
+    QCOMPARE(form->WindowState(), keldo::ui::TWindowState::wsMaximized);
+    QVERIFY(!form->KeyPreview());
+    QCOMPARE(form->TabOrder().front().data(), static_cast<QWidget*>(form->NumEdit1));
+    QCOMPARE(form->L_Status->text(), QStringLiteral("..."));
+    QCOMPARE(form->NumEdit1->Decimals(), 0);
+    QCOMPARE(form->NumEdit1->Alignment(), keldo::ui::taCenter);
+    QCOMPARE(form->NumEdit1->Value(), 1.0);
+    QCOMPARE(form->ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+    QStringList zoom;
+    for (int i = 0; i < form->AdrockComboBox1->count(); ++i)
+        zoom << form->AdrockComboBox1->itemText(i);
+    QCOMPARE(zoom, (QStringList{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%",
+                                "25%", "50%", "75%", "100%", "150%"}));
+    QStringList menu;
+    for (QAction* a : form->PopupMenu1->actions())
+        menu << a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('=') +
+                    a->shortcut().toString();
+    QCOMPARE(menu, (QStringList{"Imprime1=Imprime=Ctrl+P", "N1==",
+                                "Irparapgina1=Ir para "
+                                "página ...=Ctrl+G",
+                                "Zoom1=Zoom=Ctrl+Z", "N3==", "Sair1=Sair=Esc"}));
+}
+
+void TestPreview::opensOnFirstPageAndGeneratesOnce()
+{
+    ScopedDialogService dialogs;
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        QCOMPARE(r.generations, 1);
+        QVERIFY(form->IsExecuted());
+        QCOMPARE(form->ppViewer1->pageCount(), 3);
+        QCOMPARE(form->ppViewer1->absolutePageNo(), 1);
+        QCOMPARE(form->NumEdit1->Value(), 1.0);
+        QCOMPARE(form->L_Status->text(), QStringLiteral("Página 1 de 3"));
+        QCOMPARE(form->AdrockComboBox1->currentIndex(), 0);
+        QCOMPARE(form->ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
+        // Leaving the page field and coming back does not generate again.
+        press(form.get(), "Tab");
+        QCOMPARE(QApplication::focusWidget(), form->AdrockComboBox1);
+        press(form.get(), "S+Tab");
+        QCOMPARE(QApplication::focusWidget(), form->NumEdit1);
+        press(form.get(), "C+Z C+G");
+        QCOMPARE(QApplication::focusWidget(), form->NumEdit1);
+        QCOMPARE(r.generations, 1);
+        // Page and status notifications follow the viewer.
+        press(form.get(), "b5");
+        QCOMPARE(form->NumEdit1->Value(), 2.0);
+        QCOMPARE(form->L_Status->text(), QStringLiteral("Página 2 de 3"));
+    }));
+    QVERIFY(!form->isVisible());
+    QCOMPARE(int(dialogs->messages().size()), 0);
+}
+
+void TestPreview::pagingKeysAndButtons_data()
+{
+    QTest::addColumn<QString>("strokes");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("position"); // top, bottom, step, 10steps, or mid (neither end)
+
+    QTest::newRow("Down scrolls one increment") << "Down" << 1 << "step";
+    QTest::newRow("Up after two Down") << "Down Down Up" << 1 << "step";
+    QTest::newRow("Up at the top stays") << "Up" << 1 << "top";
+    QTest::newRow("Page Down inside a page") << "PgDn" << 1 << "10steps";
+    QTest::newRow("Page Down at the bottom: top of next page") << "End PgDn" << 2 << "top";
+    QTest::newRow("Page Up inside a page") << "End PgUp" << 1 << "mid";
+    QTest::newRow("Page Up at the top: bottom of previous page")
+        << "End PgDn PgUp" << 1 << "bottom";
+    QTest::newRow("Page Up at the top of the first page") << "PgUp" << 1 << "bottom";
+    QTest::newRow("Page Down at the bottom of the last page") << "C+End End PgDn" << 3 << "top";
+    QTest::newRow("Ctrl+End: last page") << "C+End" << 3 << "top";
+    QTest::newRow("Ctrl+Home: first page") << "C+End C+Home" << 1 << "top";
+    QTest::newRow("End alone scrolls to the bottom") << "End" << 1 << "bottom";
+    QTest::newRow("Home alone scrolls to the top") << "End Home" << 1 << "top";
+    QTest::newRow("Ctrl+Shift+Home only scrolls") << "C+End End CS+Home" << 3 << "top";
+    QTest::newRow("Ctrl+Shift+End only scrolls") << "CS+End" << 1 << "bottom";
+    QTest::newRow("Shift+End only scrolls") << "S+End" << 1 << "bottom";
+    QTest::newRow("next and last buttons") << "b5 b6 b5" << 3 << "top";
+    QTest::newRow("prior and first buttons") << "b6 b4 b4 b4 b3" << 1 << "top";
+    QTest::newRow("prior button on the first page") << "b4" << 1 << "top";
+}
+
+void TestPreview::pagingKeysAndButtons()
+{
+    QFETCH(QString, strokes);
+    QFETCH(int, page);
+    QFETCH(QString, position);
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        QScrollBar* v = vbar(form.get());
+        // The page must be taller than the viewer for scrolling inside it to mean anything.
+        QVERIFY2(v->maximum() > 10 * v->singleStep(),
+                 qPrintable(QStringLiteral("max %1 step %2 view %3x%4 window %5x%6")
+                                .arg(v->maximum())
+                                .arg(v->singleStep())
+                                .arg(form->ppViewer1->scrollBox()->viewport()->width())
+                                .arg(form->ppViewer1->scrollBox()->viewport()->height())
+                                .arg(form->width())
+                                .arg(form->height())));
+        press(form.get(), strokes);
+        QCOMPARE(QApplication::focusWidget(), form->NumEdit1);
+        QCOMPARE(form->ppViewer1->absolutePageNo(), page);
+        QCOMPARE(form->NumEdit1->Value(), double(page));
+        QCOMPARE(form->L_Status->text(), QStringLiteral("Página %1 de 3").arg(page));
+        if (position == QLatin1String("top"))
+            QCOMPARE(v->value(), 0);
+        else if (position == QLatin1String("bottom"))
+            QCOMPARE(v->value(), v->maximum());
+        else if (position == QLatin1String("step"))
+            QCOMPARE(v->value(), v->singleStep());
+        else if (position == QLatin1String("10steps"))
+            QCOMPARE(v->value(), 10 * v->singleStep());
+        else
+            QCOMPARE(v->value(), v->maximum() - 10 * v->singleStep());
+    }));
+    QCOMPARE(r.generations, 1);
+}
+
+void TestPreview::goToTypedPage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("Enter goes, focus stays") << "2"
+                                             << "Enter" << 2 << "NumEdit1";
+    QTest::newRow("leaving the field goes") << "3"
+                                            << "Tab" << 3 << "AdrockComboBox1";
+    QTest::newRow("Ctrl+Z leaves the field") << "2"
+                                             << "C+Z" << 2 << "AdrockComboBox1";
+    QTest::newRow("beyond the last page") << "99"
+                                          << "Enter" << 3 << "NumEdit1";
+    QTest::newRow("page 0") << "0"
+                            << "Enter" << 1 << "NumEdit1";
+    QTest::newRow("negative page") << "-2"
+                                   << "Enter" << 1 << "NumEdit1";
+}
+
+void TestPreview::goToTypedPage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    ScopedDialogService dialogs;
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        // Start away from page 1 for the low cases, so that going there is a change.
+        if (page == 1)
+            press(form.get(), "C+End");
+        QVERIFY(form->NumEdit1->hasSelectedText());
+        QTest::keyClicks(form->NumEdit1, typed);
+        press(form.get(), leave);
+        QCOMPARE(form->ppViewer1->absolutePageNo(), page);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        // The page reached shows in the field once the viewer reports the change.
+        QCOMPARE(form->NumEdit1->Value(), double(page));
+    }));
+    QCOMPARE(int(dialogs->messages().size()), 0);
+    QCOMPARE(r.generations, 1);
+}
+
+void TestPreview::zoomChoices_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("percent"); // 0: fitted
+
+    using Z = Viewer::ZoomSetting;
+    QTest::newRow("page width again") << 0 << int(Z::PageWidth) << 0;
+    QTest::newRow("whole page") << 1 << int(Z::WholePage) << 0;
+    QTest::newRow("normal size") << 2 << int(Z::Percentage) << 100;
+    QTest::newRow("10%") << 3 << int(Z::Percentage) << 10;
+    QTest::newRow("50%") << 5 << int(Z::Percentage) << 50;
+    QTest::newRow("150%") << 8 << int(Z::Percentage) << 150;
+}
+
+void TestPreview::zoomChoices()
+{
+    QFETCH(int, index);
+    QFETCH(int, setting);
+    QFETCH(int, percent);
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        press(form.get(), "b5");
+        // Each choice in the list applies it and hands the focus back to the page field.
+        const QString steps = index == 0 ? QStringLiteral("C+Z Down C+Z Up")
+                                         : QStringLiteral("C+Z Down ").repeated(index);
+        press(form.get(), steps);
+        QCOMPARE(form->AdrockComboBox1->currentIndex(), index);
+        QCOMPARE(QApplication::focusWidget(), form->NumEdit1);
+        QCOMPARE(int(form->ppViewer1->zoomSetting()), setting);
+        QScrollBar* v = vbar(form.get());
+        if (percent > 0)
+            QCOMPARE(form->ppViewer1->zoomPercentage(), percent);
+        else if (setting == int(Viewer::ZoomSetting::WholePage))
+            QCOMPARE(v->maximum(), 0); // the whole page is in view
+        else
+            QCOMPARE(form->ppViewer1->scrollBox()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(form->ppViewer1->absolutePageNo(), 2);
+        // Horizontal scrolling keys move only when the page is wider than the viewer.
+        QScrollBar* h = form->ppViewer1->scrollBox()->horizontalScrollBar();
+        press(form.get(), "Right Right Left");
+        QCOMPARE(h->value(),
+                 std::max(0, std::min(h->maximum(), 2 * h->singleStep()) - h->singleStep()));
+    }));
+    QCOMPARE(r.generations, 1);
+}
+
+void TestPreview::shortcutsFromAnywhere_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("strokes");
+    QTest::addColumn<QString>("outcome");
+
+    const QStringList places{"NumEdit1", "AdrockComboBox1", "viewer"};
+    for (const QString& place : places) {
+        const QByteArray at = " in " + place.toLatin1();
+        QTest::newRow("Esc closes" + at) << place << "Esc"
+                                         << "closed";
+        QTest::newRow("Ctrl+G goes to the page field" + at) << place << "C+G"
+                                                            << "focus NumEdit1";
+        QTest::newRow("Ctrl+Z goes to the zoom list" + at) << place << "C+Z"
+                                                           << "focus AdrockComboBox1";
+        QTest::newRow("Ctrl+P prints" + at) << place << "C+P"
+                                            << "printed";
+    }
+    QTest::newRow("Alt+S clicks Sair") << "NumEdit1"
+                                       << "A+S"
+                                       << "closed";
+    QTest::newRow("B_Sair closes") << "NumEdit1"
+                                   << "B_Sair"
+                                   << "closed";
+    QTest::newRow("menu item Sair closes") << "AdrockComboBox1"
+                                           << "Sair1"
+                                           << "closed";
+    QTest::newRow("B_Imprime prints") << "viewer"
+                                      << "B_Imprime"
+                                      << "printed";
+}
+
+void TestPreview::shortcutsFromAnywhere()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, strokes);
+    QFETCH(QString, outcome);
+    ScopedDialogService dialogs;
+    dialogs->queuePrint(PrintAnswer{false});
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    bool closedByScript = false;
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        QWidget* target = focus == QLatin1String("viewer") ? form->ppViewer1->scrollBox()
+                                                           : form->findChild<QWidget*>(focus);
+        form->FocusControl(target);
+        QCOMPARE(QApplication::focusWidget(), target);
+        if (strokes == QLatin1String("B_Sair") || strokes == QLatin1String("B_Imprime"))
+            QTest::mouseClick(form->findChild<QToolButton*>(strokes), Qt::LeftButton);
+        else if (strokes == QLatin1String("Sair1"))
+            form->Sair1->trigger();
+        else
+            press(form.get(), strokes);
+        // A button's accelerator clicks it after a short delay, as a click with the mouse.
+        closedByScript = QTest::qWaitFor([&] { return form->ModalResult() != keldo::ui::mrNone; },
+                                         outcome == QLatin1String("closed") ? 2000 : 200);
+        if (outcome.startsWith(QLatin1String("focus ")))
+            QCOMPARE(QApplication::focusWidget()->objectName(), outcome.mid(6));
+    }));
+    QCOMPARE(closedByScript, outcome == QLatin1String("closed"));
+    if (outcome == QLatin1String("printed")) {
+        // With a printer the dialog is asked for; without one the error says so.
+        if (PrinterDevice::printerInstalled()) {
+            QCOMPARE(int(dialogs->printRequests().size()), 1);
+        } else {
+            QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
+            QCOMPARE(int(dialogs->printRequests().size()), 0);
+        }
+    } else {
+        QCOMPARE(int(dialogs->messages().size()), 0);
+        QCOMPARE(int(dialogs->printRequests().size()), 0);
+    }
+    QCOMPARE(r.generations, 1);
+}
+
+void TestPreview::printDialogThroughDialogService()
+{
+    ScopedDialogService dialogs;
+    dialogs->queuePrint(PrintAnswer{true, 2, 3});
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        // The hook the viewer's printing runs once a printer is there.
+        QPrinter printer;
+        QVERIFY(r.report.runPrintDialog(printer, 0));
+        QCOMPARE(printer.fromPage(), 2);
+        QCOMPARE(printer.toPage(), 3);
+    }));
+    QCOMPARE(int(dialogs->printRequests().size()), 1);
+    const auto& request = dialogs->printRequests().front();
+    QVERIFY(request.pageRange);
+    QCOMPARE(request.minPage, 1);
+    QCOMPARE(request.maxPage, 3);
+    if (!PrinterDevice::printerInstalled())
+        QSKIP("no printer installed: printing from the window is covered up to the error");
+    dialogs->queuePrint(PrintAnswer{false});
+    QVERIFY(showPreview(form.get(), &r.report, [&] { press(form.get(), "C+P"); }));
+    QCOMPARE(int(dialogs->printRequests().size()), 2);
+    QCOMPARE(dialogs->printRequests().back().maxPage, 3);
+}
+
+void TestPreview::printWithoutPrinterKeepsWindowOpen()
+{
+    if (PrinterDevice::printerInstalled())
+        QSKIP("this machine has a printer");
+    ScopedDialogService dialogs;
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        press(form.get(), "b6 C+P");
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
+        // The window goes on working.
+        press(form.get(), "C+Home");
+        QCOMPARE(form->ppViewer1->absolutePageNo(), 1);
+    }));
+    QCOMPARE(r.generations, 1);
+}
+
+void TestPreview::generationErrorKeepsWindowOpen()
+{
+    ScopedDialogService dialogs;
+    SmallReport r("NO_SUCH_FIELD");
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->IsExecuted());
+        QCOMPARE(int(dialogs->messages().size()), 1);
+        QVERIFY2(dialogs->texts().front().contains(QLatin1String("NO_SUCH_FIELD")),
+                 qPrintable(dialogs->texts().front()));
+        QCOMPARE(form->ppViewer1->pageCount(), 0);
+        // Paging keys on an empty viewer do nothing harmful; Esc still closes.
+        press(form.get(), "PgDn C+End Enter");
+        QCOMPARE(form->ppViewer1->pageCount(), 0);
+        press(form.get(), "Esc");
+        QCOMPARE(form->ModalResult(), keldo::ui::mrCancel);
+    }));
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
