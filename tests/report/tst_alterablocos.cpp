@@ -3,6 +3,8 @@
 
 #include "data/alterablocossql.h"
 #include "data/substituitexto.h"
+#include "platform/data/tdatabase.h"
+#include "platform/data/tquery.h"
 
 #include <QtTest>
 
@@ -21,6 +23,8 @@ private slots:
     void twelveBlocks();
     void roundTripRestoresStoredText_data();
     void roundTripRestoresStoredText();
+    void queryParametersFollowTheBlocks();
+    void textIsWrittenBackEvenUnchanged();
 };
 
 void TestAlteraBlocos::substituiTexto_data()
@@ -160,6 +164,43 @@ void TestAlteraBlocos::roundTripRestoresStoredText()
     const QString off = switchBlocksInText(stored, {"X"}, false);
     QCOMPARE(off, disabled);
     QCOMPARE(switchBlocksInText(off, {"X"}, true), stored);
+}
+
+void TestAlteraBlocos::queryParametersFollowTheBlocks()
+{
+    keldo::db::TQuery q;
+    q.SQL().Add("SELECT :A FROM DUAL");
+    q.SQL().Add("WHERE 1 = 1 /*X(I)*/ AND 2 = :B /*X(F)*/");
+    q.ParamByName("A").AsInteger(7);
+    q.ParamByName("B").AsInteger(8);
+    keldo::data::AlteraBlocosSQL(q, {"X"}, false);
+    QCOMPARE(q.ParamCount(), 1);
+    QCOMPARE(q.Params(0).Name(), QString("A"));
+    QCOMPARE(q.ParamByName("A").AsInteger(), 7);
+    QCOMPARE(q.SQL().Count(), 2);
+    QCOMPARE(q.SQL()[1], QString("WHERE 1 = 1 /*X(R) AND 2 = ::B X(R)*/"));
+    keldo::data::AlteraBlocosSQL(q, {"X"}, true);
+    QCOMPARE(q.ParamCount(), 2);
+    QVERIFY(q.FindParam("B"));
+    QCOMPARE(q.ParamByName("A").AsInteger(), 7);
+    QCOMPARE(q.SQL()[1], QString("WHERE 1 = 1 /*X(I)*/ AND 2 = :B /*X(F)*/"));
+}
+
+void TestAlteraBlocos::textIsWrittenBackEvenUnchanged()
+{
+    QTemporaryDir dir;
+    keldo::db::TDatabase database;
+    database.SetDatabaseName("BLOCOS");
+    database.SetDriverName("SQLITE");
+    database.SetParams({"PATH=" + dir.filePath("b.db"), "CREATE=TRUE"});
+    keldo::db::TQuery q;
+    q.SetDatabaseName("BLOCOS");
+    q.SQL().SetText("SELECT 1 X FROM DUAL");
+    q.Open();
+    QVERIFY(q.Active());
+    keldo::data::AlteraBlocosSQL(q, {}, true);
+    QVERIFY(!q.Active()); // the query re-read its text, so it closed
+    QCOMPARE(q.SQL().Text(), QString("SELECT 1 X FROM DUAL\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestAlteraBlocos)
