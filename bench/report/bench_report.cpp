@@ -6,8 +6,9 @@
 // statement stepped bare on SQLite (execution, database functions, decimal arithmetic) against
 // the query's Open (which also converts and stores every row). With --plans, SQLite's plan of
 // each switched statement.
-// KELDO_BENCH_CACHE_MB=N runs the queries with a SQLite page cache of N MB instead of the
-// default 2 MB, to show how much of the cost is pages read again. Never fails on time.
+// KELDO_BENCH_PRAGMAS="PRAGMA cache_size = -262144;" runs the queries with other connection
+// settings (here a page cache of 256 MB instead of SQLite's 2 MB), to show how much of the cost
+// is pages read again. Never fails on time.
 
 #include "database/databasefile.h"
 #include "database/embeddeddatabase.h"
@@ -193,12 +194,11 @@ bool measure(bool analytic, const std::string& path, Figures& fig, long& peakKb)
         int status = 0;
         try {
             embedded::installEmbeddedDatabase();
-            if (const char* mb = std::getenv("KELDO_BENCH_CACHE_MB")) {
-                // Experiment: a page cache large enough for the whole file.
-                const std::string pragma =
-                    "PRAGMA cache_size = -" + std::to_string(std::atoll(mb) * 1024) + ";";
-                db::SqliteDriver::addConnectionInitializer("bench-cache", [pragma](sqlite3* h) {
-                    sqlite3_exec(h, pragma.c_str(), nullptr, nullptr, nullptr);
+            if (const char* pragmas = std::getenv("KELDO_BENCH_PRAGMAS")) {
+                // Experiments with the connection's settings (page cache, memory mapping).
+                const std::string text = pragmas;
+                db::SqliteDriver::addConnectionInitializer("bench-pragmas", [text](sqlite3* h) {
+                    sqlite3_exec(h, text.c_str(), nullptr, nullptr, nullptr);
                 });
             }
             fig = analytic ? analyticRun(path) : syntheticRun(path);
