@@ -51,13 +51,13 @@ constexpr ZoomItem kZoomItems[] = {
 };
 
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption,
-                         const QString& hint, QStyle::StandardPixmap picture, QSize size)
+                         const QString& hint, const QIcon& picture, QSize size)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
     button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(picture);
     button->setFixedSize(size);
     button->setAutoRaise(true);
     // A speed button never takes the focus, so the page field keeps it.
@@ -65,6 +65,11 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& capti
     button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
                                                  : Qt::ToolButtonTextUnderIcon);
     return button;
+}
+
+QIcon standardPicture(const QWidget* parent, QStyle::StandardPixmap pixmap)
+{
+    return parent->style()->standardIcon(pixmap);
 }
 
 QFrame* loweredPanel(QWidget* parent, const char* name)
@@ -137,11 +142,14 @@ void TF_Preview::buildToolBar()
                                            "border-bottom: 1px solid palette(mid); }"));
 
     const QSize big(65, 50);
-    B_Sair = speedButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"),
-                         QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton, big);
-    B_Imprime =
-        speedButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
-                    QStringLiteral("Imprimir o relatório"), QStyle::SP_DialogSaveButton, big);
+    B_Sair =
+        speedButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                    standardPicture(this, QStyle::SP_DialogCloseButton), big);
+    B_Imprime = speedButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"),
+                            QStringLiteral("Imprimir o relatório"),
+                            QIcon::fromTheme(QStringLiteral("document-print"),
+                                             standardPicture(this, QStyle::SP_DialogSaveButton)),
+                            big);
     auto* divider = new QFrame(ToolBar1);
     divider->setObjectName(QStringLiteral("ToolButton7"));
     divider->setFrameStyle(QFrame::VLine | QFrame::Sunken);
@@ -155,6 +163,7 @@ void TF_Preview::buildToolBar()
     groups->setSpacing(4);
     groups->addWidget(buildPagingGroup());
     groups->addWidget(buildZoomGroup());
+    Panel4->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     ToolBar1->addWidget(B_Sair);
     ToolBar1->addWidget(B_Imprime);
@@ -173,9 +182,9 @@ QFrame* TF_Preview::buildPagingGroup()
 
     const QSize small(25, 25);
     SpeedButton3 = speedButton(Panel2, "SpeedButton3", QString(), QStringLiteral("Primeira página"),
-                               QStyle::SP_MediaSkipBackward, small);
+                               standardPicture(this, QStyle::SP_MediaSkipBackward), small);
     SpeedButton4 = speedButton(Panel2, "SpeedButton4", QString(), QStringLiteral("Página anterior"),
-                               QStyle::SP_MediaSeekBackward, small);
+                               standardPicture(this, QStyle::SP_MediaSeekBackward), small);
     NumEdit1 = new ui::TNumEdit(Panel2, QStringLiteral("NumEdit1"));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->SetAlignment(ui::taCenter);
@@ -188,9 +197,9 @@ QFrame* TF_Preview::buildPagingGroup()
     NumEdit1->setFont(pageFont);
     NumEdit1->setFixedSize(64, 25);
     SpeedButton5 = speedButton(Panel2, "SpeedButton5", QString(), QStringLiteral("Próxima página"),
-                               QStyle::SP_MediaSeekForward, small);
+                               standardPicture(this, QStyle::SP_MediaSeekForward), small);
     SpeedButton6 = speedButton(Panel2, "SpeedButton6", QString(), QStringLiteral("Última página"),
-                               QStyle::SP_MediaSkipForward, small);
+                               standardPicture(this, QStyle::SP_MediaSkipForward), small);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
