@@ -25,7 +25,9 @@ void applyEnvironment(DeploymentSettings& s)
     static const Item items[] = {{"KELDO_SERVER_NAME", &DeploymentSettings::serverName},
                                  {"KELDO_USER_NAME", &DeploymentSettings::userName},
                                  {"KELDO_PASSWORD", &DeploymentSettings::password},
-                                 {"KELDO_ROLE_PASSWORD", &DeploymentSettings::rolePassword}};
+                                 {"KELDO_ROLE_PASSWORD", &DeploymentSettings::rolePassword},
+                                 {"KELDO_DRIVER_NAME", &DeploymentSettings::driverName},
+                                 {"KELDO_DATABASE_PATH", &DeploymentSettings::databasePath}};
     for (const Item& item : items)
         if (qEnvironmentVariableIsSet(item.name))
             s.*item.field = qEnvironmentVariable(item.name);
@@ -53,6 +55,8 @@ DeploymentSettings readDeploymentSettings()
             s.userName = ini.value(QStringLiteral("UserName")).toString();
             s.password = ini.value(QStringLiteral("Password")).toString();
             s.rolePassword = ini.value(QStringLiteral("RolePassword")).toString();
+            s.driverName = ini.value(QStringLiteral("DriverName"), s.driverName).toString();
+            s.databasePath = ini.value(QStringLiteral("DatabasePath")).toString();
         }
     }
     applyEnvironment(s);

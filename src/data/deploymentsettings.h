@@ -1,11 +1,13 @@
 #pragma once
 // Deployment settings of the module's own connection: the server name, the database user and
-// password, and the password of the role the connect hook enables. They come from the
-// environment (KELDO_SERVER_NAME, KELDO_USER_NAME, KELDO_PASSWORD, KELDO_ROLE_PASSWORD) or from a
-// settings file (KELDO_SETTINGS, default ~/.config/keldo/module.ini, section [connection], keys
-// ServerName, UserName, Password, RolePassword); the environment wins. There are no built-in
-// values. A settings file that others may read is refused (its secrets would not be private);
-// nothing here ever prints a value.
+// password, and the password of the role the connect hook enables; also the data-access driver
+// of that connection (ORACLE unless set; SQLITE with a database path for the embedded database).
+// They come from the environment (KELDO_SERVER_NAME, KELDO_USER_NAME, KELDO_PASSWORD,
+// KELDO_ROLE_PASSWORD, KELDO_DRIVER_NAME, KELDO_DATABASE_PATH) or from a settings file
+// (KELDO_SETTINGS, default ~/.config/keldo/module.ini, section [connection], keys ServerName,
+// UserName, Password, RolePassword, DriverName, DatabasePath); the environment wins. No secret
+// has a built-in value. A settings file that others may read is refused (its secrets would not be
+// private); nothing here ever prints a value.
 
 #include <QString>
 
@@ -17,6 +19,8 @@ struct DeploymentSettings
     QString userName;
     QString password;
     QString rolePassword;
+    QString driverName = QStringLiteral("ORACLE");
+    QString databasePath;
     // Why the settings file was not used, when there is one and it was refused; empty otherwise.
     QString fileProblem;
 };

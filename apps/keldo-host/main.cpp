@@ -1,0 +1,90 @@
+// keldo-host: plays the suite's desktop application for the module. It opens the database,
+// makes a company current, writes its session rows, loads the module, hands it the connection
+// with DBSync, offers the module's report in its menu, and calls LibExit before unloading.
+
+#include "hostsession.h"
+#include "hostwindow.h"
+#include "moduleloader.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+int fail(const QString& text, bool quiet)
+{
+    if (quiet)
+        fprintf(stderr, "keldo-host: %s\n", qPrintable(text));
+    else
+        QMessageBox::critical(nullptr, QStringLiteral("Keldo"), text);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("keldo-host"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Desktop host of the Keldo report module."));
+    parser.addHelpOption();
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption companyOption(QStringLiteral("company"),
+                                           QStringLiteral("Current company (default 1)."),
+                                           QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                            QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption moduleOption(QStringLiteral("module"),
+                                          QStringLiteral("Module library to load."),
+                                          QStringLiteral("PATH"));
+    const QCommandLineOption noWindowOption(
+        QStringLiteral("no-window"),
+        QStringLiteral("Load the module, hand it the connection and exit without a window."));
+    parser.addOptions({dbOption, companyOption, languageOption, moduleOption, noWindowOption});
+    parser.process(app);
+    const bool quiet = parser.isSet(noWindowOption);
+
+    if (!parser.isSet(dbOption))
+        return fail(QStringLiteral("Give the database file with --db FILE."), quiet);
+    bool okCompany = false, okLanguage = false;
+    const double company = parser.value(companyOption).toDouble(&okCompany);
+    const int language = parser.value(languageOption).toInt(&okLanguage);
+    if (!okCompany || !okLanguage)
+        return fail(QStringLiteral("--company and --language take numbers."), quiet);
+
+    const QString dbFile = parser.value(dbOption);
+    std::unique_ptr<keldo::host::HostSession> session;
+    try {
+        session = std::make_unique<keldo::host::HostSession>(dbFile);
+        session->setCompany(company);
+        session->writeSessionRows(language, company);
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), quiet);
+    }
+
+    std::unique_ptr<keldo::host::ModuleLoader> module;
+    try {
+        module = std::make_unique<keldo::host::ModuleLoader>(
+            parser.isSet(moduleOption) ? parser.value(moduleOption)
+                                       : keldo::host::ModuleLoader::defaultPath());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), quiet);
+    }
+    module->dbSync()(0, session->handle(), 0);
+
+    int result = 0;
+    if (!quiet) {
+        keldo::host::HostWindow window(*module, *session, dbFile, language, company);
+        window.show();
+        result = app.exec();
+    }
+    module->libExit();
+    module.reset(); // unload before the connection and the application go
+    return result;
+}

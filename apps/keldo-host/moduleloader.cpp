@@ -1,0 +1,49 @@
+#include "moduleloader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace keldo::host {
+
+namespace {
+const char* const kLibraryName = "libkeldo_adiantfornec.so";
+}
+
+QString ModuleLoader::defaultPath()
+{
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    const QString beside = exeDir.filePath(QString::fromLatin1(kLibraryName));
+    const QString inLib =
+        exeDir.filePath(QStringLiteral("../lib/") + QString::fromLatin1(kLibraryName));
+    return QFileInfo::exists(inLib) ? QFileInfo(inLib).canonicalFilePath() : beside;
+}
+
+ModuleLoader::ModuleLoader(const QString& path)
+{
+    m_library = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_library)
+        throw std::runtime_error(std::string("Cannot load the module: ") + dlerror());
+    m_dbSync = reinterpret_cast<DBSyncFunction>(dlsym(m_library, "DBSync"));
+    m_libExit = reinterpret_cast<LibExitFunction>(dlsym(m_library, "LibExit"));
+    m_openReport = reinterpret_cast<OpenReportFunction>(
+        dlsym(m_library, "Ex_F_RelAcompanhamentoAdiantFornec"));
+    if (!m_dbSync || !m_libExit) {
+        dlclose(m_library);
+        m_library = nullptr;
+        throw std::runtime_error("The library " + path.toStdString() +
+                                 " is not the module: DBSync or LibExit is missing.");
+    }
+}
+
+ModuleLoader::~ModuleLoader()
+{
+    if (m_library)
+        dlclose(m_library);
+}
+
+} // namespace keldo::host
