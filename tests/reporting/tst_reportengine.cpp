@@ -43,6 +43,7 @@ private slots:
     void pipelinesOpenAndClose();
     void failingLayoutClosesDataSet();
     void longGroupSplitsAfterOneMove();
+    void footerOnNewPageRepeatsItsOwnHeader();
     void emptyDataSet();
 };
 
@@ -282,6 +283,28 @@ void TestReportEngine::longGroupSplitsAfterOneMove()
     QCOMPARE(pagesOf(pages, QStringLiteral("60,00")), QStringLiteral("3,3")); // sum, balance
     QCOMPARE(pagesOf(pages, QStringLiteral("61,00")), QStringLiteral("4,4"));
     QCOMPARE(pages.pageCount(), 4);
+}
+
+void TestReportEngine::footerOnNewPageRepeatsItsOwnHeader()
+{
+    auto f = makeFixture();
+    f->data.clearRows();
+    auto row = [&](int supplier, const char* name, int key) {
+        f->data.appendRow({CellValue::fromInteger(supplier), CellValue::fromText(name),
+                           CellValue::fromInteger(key), CellValue::fromDateTime(45356.0),
+                           CellValue::fromFloat(1), CellValue::fromFloat(1),
+                           CellValue::fromFloat(0), CellValue::fromText("")});
+    };
+    // 32 lines of supplier 202 fill pages 2 and 3 exactly: its footer goes to page 4 under its
+    // own header again, printed after the cursor has already moved on to supplier 303.
+    row(101, "Alfa Ltda", 1);
+    for (int i = 0; i < 32; ++i)
+        row(202, "Beta S.A.", 10 + i);
+    row(303, "Gama ME", 99);
+    const PageList pages = run(f->report);
+    QCOMPARE(pagesOf(pages, QStringLiteral("Beta S.A.")), QStringLiteral("2,3,4"));
+    QCOMPARE(pagesOf(pages, QStringLiteral("32,00")), QStringLiteral("4,4"));
+    QCOMPARE(pagesOf(pages, QStringLiteral("Gama ME")), QStringLiteral("4"));
 }
 
 void TestReportEngine::emptyDataSet()

@@ -83,7 +83,8 @@ void Engine::prepare()
             throw ReportError(QStringLiteral("Group on '%1' has no pipeline").arg(g->breakName()));
         m_groups.push_back(g.get());
         m_breakIndex.push_back(g->pipeline()->requireField(g->breakName()));
-        visitBand(g->header(), false);
+        // A header reprinted above its footer on a new page also shows the previous record.
+        visitBand(g->header(), true);
         visitBand(g->footer(), true);
     }
     m_state.assign(m_groups.size(), GroupState());
