@@ -167,6 +167,10 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    // The report's statements revisit pages of the whole file for every advance; with SQLite's
+    // small default page cache their cost per advance grows with the file. Mapping the file
+    // keeps it flat without holding a copy of the pages in the process's own heap.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     m_info.userName = paramValue(params, QStringLiteral("USER NAME")).toStdString();
     m_info.sysdateOffsetSeconds =
         paramValue(params, QStringLiteral("SYSDATE OFFSET")).trimmed().toLongLong();
