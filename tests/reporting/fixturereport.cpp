@@ -120,7 +120,7 @@ FixtureReport::FixtureReport()
     label(title, "Relatório de Teste", 20, 0, 95, big, Alignment::Right);
     Shape* box = title->add<Shape>(QStringLiteral("box"));
     box->setGeometry(120, 0, 20, 5);
-    box->setBrushColor(QColor(0xD7, 0xD7, 0xD7));
+    box->setBrushColor(colorFromTColor(14145495));
     box->setPen(Qt::black, 0);
     label(title, "FIN081", 120, 0.5, 20, FontSpec{"Arial", 9, true}, Alignment::Center);
     line(title, 6, 140);

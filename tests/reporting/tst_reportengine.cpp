@@ -45,6 +45,8 @@ private slots:
     void longGroupSplitsAfterOneMove();
     void footerOnNewPageRepeatsItsOwnHeader();
     void emptyDataSet();
+    void platformColours_data();
+    void platformColours();
 };
 
 void TestReportEngine::layoutMatchesReviewedDump()
@@ -317,6 +319,22 @@ void TestReportEngine::emptyDataSet()
     QCOMPARE(pagesOf(pages, QStringLiteral("Chave")), QString()); // the only page is the last
     QCOMPARE(pagesOf(pages, QStringLiteral("TOTAL")), QStringLiteral("1"));
     QCOMPARE(pagesOf(pages, QStringLiteral("0,00")), QStringLiteral("1,1"));
+}
+
+void TestReportEngine::platformColours_data()
+{
+    QTest::addColumn<uint>("value");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("red is the low byte") << 0x0000FFu << QColor(255, 0, 0);
+    QTest::newRow("blue is the high byte") << 0xFF0000u << QColor(0, 0, 255);
+    QTest::newRow("the title box grey") << 14145495u << QColor(0xD7, 0xD7, 0xD7);
+}
+
+void TestReportEngine::platformColours()
+{
+    QFETCH(uint, value);
+    QFETCH(QColor, colour);
+    QCOMPARE(colorFromTColor(value), colour);
 }
 
 QTEST_MAIN(TestReportEngine)

@@ -9,6 +9,12 @@
 
 namespace keldo::report {
 
+// A colour as the platform's layouts store it: a number 0x00BBGGRR (14145495 is light grey).
+inline QColor colorFromTColor(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
 class Line : public Component
 {
 public:
