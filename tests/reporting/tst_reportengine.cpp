@@ -42,6 +42,8 @@ private slots:
     void displayFormats();
     void pipelinesOpenAndClose();
     void failingLayoutClosesDataSet();
+    void pageWithoutPrintableArea_data();
+    void pageWithoutPrintableArea();
     void longGroupSplitsAfterOneMove();
     void footerOnNewPageRepeatsItsOwnHeader();
     void emptyDataSet();
@@ -261,6 +263,31 @@ void TestReportEngine::failingLayoutClosesDataSet()
     }
     QVERIFY(!f->data.isOpen());
     QVERIFY(!finishedOk);
+}
+
+void TestReportEngine::pageWithoutPrintableArea_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("margins");
+    QTest::newRow("margins wider than the paper") << 150.0 << 80.0;
+    QTest::newRow("no paper") << 0.0 << 0.0;
+}
+
+void TestReportEngine::pageWithoutPrintableArea()
+{
+    QFETCH(double, width);
+    QFETCH(double, margins);
+    auto f = makeFixture();
+    PageSetup& ps = f->report.pageSetup();
+    ps.paperWidth = width;
+    ps.marginLeft = ps.marginRight = margins;
+    try {
+        run(f->report);
+        QFAIL("no error");
+    } catch (const ReportError& e) {
+        QCOMPARE(e.message(), QStringLiteral("A página do relatório não tem área de impressão."));
+    }
+    QCOMPARE(f->data.openCount(), 0);
 }
 
 void TestReportEngine::longGroupSplitsAfterOneMove()

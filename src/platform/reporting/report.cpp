@@ -118,6 +118,8 @@ void Report::generate(Device& device)
 
 void Report::generate(const std::vector<Device*>& devices)
 {
+    if (!(m_pageSetup.printableWidth() > 0.0) || !(m_pageSetup.printableHeight() > 0.0))
+        throw ReportError(QStringLiteral("A página do relatório não tem área de impressão."));
     if (BeforePrint)
         BeforePrint();
     // Every data set the layout reads is opened if closed; those set to close are closed at
