@@ -33,6 +33,7 @@ private slots:
     void outlineAndThumbnails();
     void sidePanelOnlyWhenAsked();
     void printWithoutPrinter();
+    void reportDestroyedFirst();
 
 private:
     struct Shown
@@ -219,6 +220,21 @@ void TestViewer::printWithoutPrinter()
     }
     Viewer detached;
     QVERIFY_THROWS_EXCEPTION(ReportError, detached.print());
+}
+
+void TestViewer::reportDestroyedFirst()
+{
+    auto viewer = std::make_unique<Viewer>();
+    {
+        auto f = makeFixture();
+        viewer->setReport(&f->report);
+        f->report.printToDevices();
+    }
+    QCOMPARE(viewer->report(), nullptr);
+    QCOMPARE(viewer->pageCount(), 3); // what was shown stays
+    viewer->nextPage();
+    QCOMPARE(viewer->absolutePageNo(), 2);
+    viewer.reset(); // no use of the destroyed report
 }
 
 QTEST_MAIN(TestViewer)

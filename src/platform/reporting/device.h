@@ -18,6 +18,8 @@ public:
     virtual void receivePage(Page&& page) = 0;
     virtual void endJob() = 0;
     virtual void abortJob() {}
+    // The report the device was attached to is being destroyed.
+    virtual void reportDestroyed() {}
 };
 
 } // namespace keldo::report

@@ -18,10 +18,16 @@ public:
     void receivePage(Page&& page) override;
     void endJob() override;
     void abortJob() override;
+    void reportDestroyed() override
+    {
+        if (onReportDestroyed)
+            onReportDestroyed();
+    }
 
     // Progress: a page arrived (its number); the run ended (true) or failed (false).
     std::function<void(int)> onPage;
     std::function<void(bool)> onFinished;
+    std::function<void()> onReportDestroyed;
 
     const PageSetup& pageSetup() const { return m_setup; }
 

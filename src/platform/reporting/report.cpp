@@ -14,7 +14,12 @@ namespace keldo::report {
 
 Report::Report(QString name) : m_name(std::move(name)) {}
 
-Report::~Report() = default;
+Report::~Report()
+{
+    const std::vector<Device*> devices = m_devices;
+    for (Device* d : devices)
+        d->reportDestroyed();
+}
 
 Band* Report::createBand(BandKind kind, double height)
 {

@@ -61,6 +61,8 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
         setStatus(QStringLiteral("Gerando página %1...").arg(number));
     };
     m_device.onFinished = [this](bool ok) { generationFinished(ok); };
+    // The pages already shown stay; the viewer only forgets the report.
+    m_device.onReportDestroyed = [this] { m_report = nullptr; };
 }
 
 Viewer::~Viewer()
