@@ -46,6 +46,7 @@ private slots:
     void pageWithoutPrintableArea();
     void longGroupSplitsAfterOneMove();
     void footerOnNewPageRepeatsItsOwnHeader();
+    void memoTallerThanPageContinues();
     void emptyDataSet();
     void platformColours_data();
     void platformColours();
@@ -334,6 +335,38 @@ void TestReportEngine::footerOnNewPageRepeatsItsOwnHeader()
     QCOMPARE(pagesOf(pages, QStringLiteral("Beta S.A.")), QStringLiteral("2,3,4"));
     QCOMPARE(pagesOf(pages, QStringLiteral("32,00")), QStringLiteral("4,4"));
     QCOMPARE(pagesOf(pages, QStringLiteral("Gama ME")), QStringLiteral("4"));
+}
+
+void TestReportEngine::memoTallerThanPageContinues()
+{
+    auto f = makeFixture();
+    f->data.clearRows();
+    QStringList note;
+    for (int i = 1; i <= 40; ++i)
+        note << QStringLiteral("linha %1").arg(i);
+    f->data.appendRow({CellValue::fromInteger(101), CellValue::fromText("Alfa Ltda"),
+                       CellValue::fromInteger(1), CellValue::fromDateTime(45356.0),
+                       CellValue::fromFloat(5), CellValue::fromFloat(1), CellValue::fromFloat(0),
+                       CellValue::fromText(note.join(QLatin1Char('\n')))});
+    const PageList pages = run(f->report);
+    // Every line once, in order, the band's other fields on the page where it starts.
+    int lastPage = 0;
+    double lastY = 0;
+    for (const QString& line : note) {
+        const auto found = findText(pages, line);
+        QCOMPARE(found.size(), size_t(1));
+        QVERIFY(found[0].page > lastPage || toMm(found[0].item.y) > lastY);
+        QVERIFY(toMm(found[0].item.y + found[0].item.h) <= 89.0 + 0.01); // above the footer
+        lastPage = found[0].page;
+        lastY = toMm(found[0].item.y);
+    }
+    // 18 lines fit under the headers of page 1, the other 22 below the header reprinted on 2.
+    QCOMPARE(lastPage, 2);
+    QCOMPARE(findText(pages, QStringLiteral("linha 19"))[0].page, 2);
+    // Page 2 is then too full for the group footer: it goes to page 3 under the group's header.
+    QCOMPARE(pagesOf(pages, QStringLiteral("5,00")), QStringLiteral("1,3,3,3,3"));
+    QCOMPARE(pagesOf(pages, QStringLiteral("Alfa Ltda")), QStringLiteral("1,1,2,3"));
+    QCOMPARE(pagesOf(pages, QStringLiteral("TOTAL")), QStringLiteral("3"));
 }
 
 void TestReportEngine::emptyDataSet()

@@ -206,8 +206,19 @@ Engine::Placement Engine::printBand(Band* band, bool checkFit)
     if (!band || !band->visible())
         return {m_page.items().size(), m_y};
     const double height = measureBand(band);
-    if (checkFit && !fits(height))
+    if (checkFit && !fits(height)) {
+        // A band taller than a whole page starts where it is and continues on the next pages.
+        if (height > m_bodyBottom - m_bodyTop && splitBand(band)) {
+            m_pageHasBody = true;
+            return {m_page.items().size(), m_y};
+        }
         makeRoom(height);
+        // Taller than a whole page: its memos continue on the following pages.
+        if (!fits(height) && splitBand(band)) {
+            m_pageHasBody = true;
+            return {m_page.items().size(), m_y};
+        }
+    }
     if (checkFit)
         m_pageHasBody = true;
     const Placement at{m_page.items().size(), m_y};
@@ -217,6 +228,44 @@ Engine::Placement Engine::printBand(Band* band, bool checkFit)
             c->place(*this, originX, m_y);
     m_y += height;
     return at;
+}
+
+bool Engine::splitBand(Band* band)
+{
+    std::vector<Memo*> memos;
+    for (const auto& c : band->components())
+        if (auto* memo = dynamic_cast<Memo*>(c.get()); memo && c->visible() && memo->stretch())
+            memos.push_back(memo);
+    if (memos.empty())
+        return false;
+    const double originX = m_report.pageSetup().marginLeft;
+    for (const auto& c : band->components())
+        if (c->visible() && std::find(memos.begin(), memos.end(), c.get()) == memos.end())
+            c->place(*this, originX, m_y);
+    std::vector<int> next(memos.size(), 0);
+    bool firstPart = true;
+    for (;;) {
+        double used = firstPart ? band->height() : 0.0;
+        bool done = true;
+        for (size_t i = 0; i < memos.size(); ++i) {
+            Memo* memo = memos[i];
+            const double top = firstPart ? memo->top() : 0.0;
+            const int room = int((m_bodyBottom - m_y - top + kEpsilon) / memo->lineHeight());
+            const int count = std::min(std::max(room, 1), memo->lineCount() - next[i]);
+            memo->placeLines(*this, originX, m_y + top, next[i], count);
+            next[i] += count;
+            used = std::max(used, top + count * memo->lineHeight());
+            done = done && next[i] >= memo->lineCount();
+        }
+        if (done) {
+            m_y += used;
+            return true;
+        }
+        finishPage(false);
+        startPage();
+        reprintGroupHeaders(m_openGroups);
+        firstPart = false;
+    }
 }
 
 bool Engine::fits(double height) const

@@ -62,6 +62,7 @@ private:
 
     Placement printBand(Band* band, bool checkFit = true);
     double measureBand(Band* band);
+    bool splitBand(Band* band);
     void makeRoom(double height);
     bool moveKeptGroup(double height);
     void startPage();

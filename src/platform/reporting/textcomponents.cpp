@@ -243,6 +243,12 @@ void Memo::place(PrintContext& context, double originX, double originY)
     }
 }
 
+void Memo::placeLines(PrintContext& context, double originX, double y, int first, int count)
+{
+    for (int i = 0; i < count && first + i < lineCount(); ++i)
+        emitLine(context, m_wrapped[first + i], originX + left(), y + i * m_lineHeight);
+}
+
 void DBMemo::prepare()
 {
     m_index = resolveField(*this, m_pipeline, m_field);

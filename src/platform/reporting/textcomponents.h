@@ -210,6 +210,12 @@ public:
     double requiredHeight() const override;
     void place(PrintContext& context, double originX, double originY) override;
 
+    // The wrapped lines of the last evaluation, for a band split across pages: lines
+    // [first, first + count) are placed from y down.
+    int lineCount() const { return int(m_wrapped.size()); }
+    double lineHeight() const { return m_lineHeight; }
+    void placeLines(PrintContext& context, double originX, double y, int first, int count);
+
 protected:
     QString computeText(PrintContext&) override { return m_lines.join(QLatin1Char('\n')); }
 
