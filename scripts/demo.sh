@@ -12,13 +12,17 @@ db="$out/demo.db"
 if [ ! -f "$db" ]; then
     "$bin/keldo-demo-db" --output "$db"
 fi
-# The Brazilian number and date formats, whatever the machine's locale.
-export LC_ALL=C.UTF-8 LANG=pt_BR.UTF-8 LC_NUMERIC=pt_BR.UTF-8
 if [ -x "$bin/keldo-report" ]; then
-    "$bin/keldo-report" --db "$db" --analitico --data-inicial 01/01/2024 --data-final 31/12/2024 \
-        --data-base 31/12/2024 --pendentes --compensados --output "$out/relatorio.csv"
-    echo "Report rows written to $out/relatorio.csv"
-    column -s, -t < "$out/relatorio.csv" | head -n 40
+    # The demo data set lies in the first half of 2024.
+    period=(--data-inicial 01/01/2024 --data-final 30/06/2024 --data-base 30/06/2024
+            --pendentes --compensados)
+    "$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.csv"
+    "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.csv"
+    echo "Analytic report rows: $out/analitico.csv"
+    cut -d, -f1,15-18,21-22 "$out/analitico.csv"
+    echo
+    echo "Synthetic report rows: $out/sintetico.csv"
+    cut -d, -f1,10-14 "$out/sintetico.csv"
 else
     "$bin/keldo-sql" --db "$db" "select count(*) ADIANTAMENTOS from KELDO_FIN.ADIANTAMENTO_FORNECEDOR"
 fi
