@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libqt6svg6-dev libgl-dev
+    libgl-dev
     libsqlite3-dev sqlite3 libxlsxwriter-dev unixodbc-dev
     fonts-liberation2 fontconfig
     poppler-utils xvfb xauth
