@@ -62,17 +62,23 @@ int main(int argc, char** argv)
     std::unique_ptr<keldo::host::HostSession> session;
     try {
         session = std::make_unique<keldo::host::HostSession>(dbFile);
-        session->setCompany(company);
-        session->writeSessionRows(language, company);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }
 
+    // The module is loaded before the session rows are written: rows that may carry the
+    // connection's secrets are never left behind for a module that did not come.
     std::unique_ptr<keldo::host::ModuleLoader> module;
     try {
         module = std::make_unique<keldo::host::ModuleLoader>(
             parser.isSet(moduleOption) ? parser.value(moduleOption)
                                        : keldo::host::ModuleLoader::defaultPath());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), quiet);
+    }
+    try {
+        session->setCompany(company);
+        session->writeSessionRows(language, company);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }
