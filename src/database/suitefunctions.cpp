@@ -49,7 +49,7 @@ struct FunctionSpec
 // What each registration carries: the body to run, its name for messages, the shared state.
 struct FunctionData
 {
-    const FunctionSpec* spec;
+    const FunctionSpec* def;
     ConnectionState* state;
 };
 
@@ -62,12 +62,12 @@ void releaseFunction(void* pointer)
 
 const char* functionName(sqlite3_context* ctx)
 {
-    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->name;
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->def->name;
 }
 
 Body functionBody(sqlite3_context* ctx)
 {
-    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->spec->body;
+    return static_cast<FunctionData*>(sqlite3_user_data(ctx))->def->body;
 }
 
 ConnectionState* state(sqlite3_context* ctx)
@@ -327,14 +327,14 @@ void registerSuiteFunctions(sqlite3* db)
         ConnectionState* state;
         ~Guard() { releaseState(state); }
     } guard{shared};
-    for (const FunctionSpec& spec : kFunctions) {
+    for (const FunctionSpec& def : kFunctions) {
         ++shared->references;
-        auto* data = new FunctionData{&spec, shared};
-        int rc = sqlite3_create_function_v2(db, spec.name, spec.arguments, SQLITE_UTF8, data, call,
+        auto* data = new FunctionData{&def, shared};
+        int rc = sqlite3_create_function_v2(db, def.name, def.arguments, SQLITE_UTF8, data, call,
                                             nullptr, nullptr, releaseFunction);
         if (rc != SQLITE_OK)
             // On failure SQLite has already called releaseState for this registration.
-            throw std::runtime_error(std::string("cannot register ") + spec.name + ": " +
+            throw std::runtime_error(std::string("cannot register ") + def.name + ": " +
                                      sqlite3_errmsg(db));
     }
 }

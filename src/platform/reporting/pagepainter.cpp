@@ -22,8 +22,8 @@ const QFont& PagePainter::fontFor(int index, QPainter& painter, double dpi)
         m_deviceDpi = deviceDpi;
     }
     while (int(m_fonts.size()) <= index) {
-        const FontSpec& spec = m_resources.font(int(m_fonts.size()));
-        m_fonts.push_back(TextMetrics::toQFont(spec, spec.size * dpi / deviceDpi));
+        const FontSpec& font = m_resources.font(int(m_fonts.size()));
+        m_fonts.push_back(TextMetrics::toQFont(font, font.size * dpi / deviceDpi));
     }
     return m_fonts[size_t(index)];
 }

@@ -39,8 +39,8 @@ void installSubstitutions()
 
 struct TextMetrics::Entry
 {
-    explicit Entry(const FontSpec& spec)
-        : metrics(TextMetrics::toQFont(spec, spec.size), measuringDevice())
+    explicit Entry(const FontSpec& layoutFont)
+        : metrics(TextMetrics::toQFont(layoutFont, layoutFont.size), measuringDevice())
     {
     }
     QFontMetricsF metrics;
@@ -48,14 +48,14 @@ struct TextMetrics::Entry
     QHash<QString, double> widths;
 };
 
-QFont TextMetrics::toQFont(const FontSpec& spec, double pointSize)
+QFont TextMetrics::toQFont(const FontSpec& layoutFont, double pointSize)
 {
     installSubstitutions();
-    QFont font(spec.family);
+    QFont font(layoutFont.family);
     font.setPointSizeF(pointSize > 0 ? pointSize : 1.0);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    font.setBold(layoutFont.bold);
+    font.setItalic(layoutFont.italic);
+    font.setUnderline(layoutFont.underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;

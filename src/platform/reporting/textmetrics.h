@@ -32,7 +32,7 @@ public:
     QStringList wrap(int font, const QString& text, double widthMm) const;
 
     // The Qt font for a layout font at the given point size (substitutions installed).
-    static QFont toQFont(const FontSpec& spec, double pointSize);
+    static QFont toQFont(const FontSpec& layoutFont, double pointSize);
 
 private:
     struct Entry;
