@@ -1,10 +1,29 @@
-# Adds each listed subdirectory of BASE that has a CMakeLists.txt.
+# Adds each listed subdirectory of BASE; a listed folder without a CMakeLists.txt is an error.
 function(keldo_add_subdirs base)
     foreach(dir IN LISTS ARGN)
-        if(EXISTS ${CMAKE_SOURCE_DIR}/${base}/${dir}/CMakeLists.txt)
-            add_subdirectory(${CMAKE_SOURCE_DIR}/${base}/${dir} ${CMAKE_BINARY_DIR}/${base}/${dir})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${base}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "${base}/${dir} has no CMakeLists.txt")
         endif()
+        add_subdirectory(${base}/${dir})
     endforeach()
+endfunction()
+
+# keldo_library(NAME STATIC|SHARED [ASCII_CASTS] SOURCES...): a library whose include folder is
+# its own source folder (and, for a shared library, its generated export header). Texts become
+# QStrings only through an explicit conversion (QT_NO_CAST_FROM_ASCII) unless ASCII_CASTS is
+# given. Everything the library's headers need is named with target_link_libraries by the caller.
+function(keldo_library name kind)
+    cmake_parse_arguments(L "ASCII_CASTS" "" "" ${ARGN})
+    add_library(${name} ${kind} ${L_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT L_ASCII_CASTS)
+        target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
+    endif()
+    if(kind STREQUAL "SHARED")
+        include(GenerateExportHeader)
+        generate_export_header(${name})
+        target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
 endfunction()
 
 # keldo_add_qtest(NAME SOURCES... LIBS libs...): one QtTest program registered in CTest.

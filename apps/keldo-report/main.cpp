@@ -1,7 +1,7 @@
 #include "reportcommand.h"
 
-#include "database/embeddeddatabase.h"
-#include "platform/format/tdatetime.h"
+#include "embeddeddatabase.h"
+#include "tdatetime.h"
 
 #include <QCoreApplication>
 
@@ -14,18 +14,18 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.contains(QLatin1String("--help"))) {
-        std::fputs(qPrintable(keldo::reportcmd::usage()), stdout);
-        return keldo::reportcmd::Success;
+        std::fputs(qPrintable(keldo::cli::reportcommand::usage()), stdout);
+        return keldo::cli::reportcommand::Success;
     }
-    keldo::reportcmd::Options options;
+    keldo::cli::reportcommand::Options options;
     try {
-        options = keldo::reportcmd::parseArguments(args, keldo::format::Date());
+        options = keldo::cli::reportcommand::parseArguments(args, keldo::format::Date());
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "keldo-report: %s\n%s", e.what(),
-                     qPrintable(keldo::reportcmd::usage()));
-        return keldo::reportcmd::UsageFailure;
+                     qPrintable(keldo::cli::reportcommand::usage()));
+        return keldo::cli::reportcommand::UsageFailure;
     }
     // The suite's database functions on every connection the report opens.
     keldo::embedded::installEmbeddedDatabase();
-    return keldo::reportcmd::run(options, stderr);
+    return keldo::cli::reportcommand::run(options, stderr);
 }

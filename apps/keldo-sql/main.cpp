@@ -1,8 +1,6 @@
 #include "sqlcommand.h"
 
-#ifdef KELDO_SQL_WITH_EMBEDDED
-#include "database/embeddeddatabase.h"
-#endif
+#include "embeddeddatabase.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,16 +13,14 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    keldo::sql::Options options;
+    keldo::cli::sqlcommand::Options options;
     try {
-        options = keldo::sql::parseArguments(args);
+        options = keldo::cli::sqlcommand::parseArguments(args);
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "keldo-sql: %s\n%s", e.what(), qPrintable(keldo::sql::usage()));
-        return keldo::sql::UsageFailure;
+        std::fprintf(stderr, "keldo-sql: %s\n%s", e.what(), qPrintable(keldo::cli::sqlcommand::usage()));
+        return keldo::cli::sqlcommand::UsageFailure;
     }
-#ifdef KELDO_SQL_WITH_EMBEDDED
     // The suite's database functions on every connection the statement runs on.
     keldo::embedded::installEmbeddedDatabase();
-#endif
-    return keldo::sql::run(options, stdout, stderr);
+    return keldo::cli::sqlcommand::run(options, stdout, stderr);
 }

@@ -10,16 +10,16 @@
 // settings (here a page cache of 256 MB instead of SQLite's 2 MB), to show how much of the cost
 // is pages read again. Never fails on time.
 
-#include "database/databasefile.h"
-#include "database/embeddeddatabase.h"
-#include "platform/data/paramparser.h"
-#include "platform/data/sqlitedriver.h"
-#include "platform/data/tdatabase.h"
-#include "platform/data/tquery.h"
-#include "platform/format/tdatetime.h"
-#include "report/advancequeries.h"
-#include "report/reportqueries.h"
-#include "report/statements.h"
+#include "databasefile.h"
+#include "embeddeddatabase.h"
+#include "paramparser.h"
+#include "sqlitedriver.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "tdatetime.h"
+#include "advancequeries.h"
+#include "reportqueries.h"
+#include "statements.h"
 
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -8,11 +8,11 @@
 
 #include "benchlayout.h"
 
-#include "platform/format/formatting.h"
-#include "platform/reporting/pagelist.h"
-#include "platform/reporting/pagelistdevice.h"
-#include "platform/reporting/pdfdevice.h"
-#include "platform/reporting/textmetrics.h"
+#include "formatting.h"
+#include "pagelist.h"
+#include "pagelistdevice.h"
+#include "pdfdevice.h"
+#include "textmetrics.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +25,7 @@
 
 #include <sys/resource.h>
 
-using namespace keldo::report;
+using namespace keldo::reporting;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "benchlayout.h"
 
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 namespace bench {
 
-using namespace keldo::report;
+using namespace keldo::reporting;
 
 namespace {
 

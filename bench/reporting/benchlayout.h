@@ -4,14 +4,14 @@
 // group, a detail line of thirteen formatted fields, page footer, summary) over a row cursor
 // that computes its rows, so that the engine's own memory is what is measured.
 
-#include "platform/reporting/aliases.h"
-#include "platform/reporting/rowcursor.h"
+#include "aliases.h"
+#include "rowcursor.h"
 
 #include <memory>
 
 namespace bench {
 
-class GeneratedCursor : public keldo::report::RowCursor
+class GeneratedCursor : public keldo::reporting::RowCursor
 {
 public:
     explicit GeneratedCursor(int rows) : m_rows(rows) {}
@@ -22,7 +22,7 @@ public:
     void next() override { ++m_row; }
     bool eof() const override { return !m_open || m_row >= m_rows; }
     int fieldIndex(const QString& name) const override;
-    keldo::report::CellValue value(int index) const override;
+    keldo::reporting::CellValue value(int index) const override;
     QString displayText(int index) const override;
 
 private:
@@ -35,8 +35,8 @@ struct BenchReport
 {
     explicit BenchReport(int rows);
     GeneratedCursor cursor;
-    keldo::report::Pipeline pipeline;
-    keldo::report::Report report;
+    keldo::reporting::Pipeline pipeline;
+    keldo::reporting::Report report;
 };
 
 } // namespace bench

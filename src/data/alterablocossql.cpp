@@ -2,7 +2,7 @@
 
 #include "substituitexto.h"
 
-#include "platform/data/tquery.h"
+#include "tquery.h"
 
 namespace keldo::data {
 

@@ -1,4 +1,4 @@
-#include "data/deploymentsettings.h"
+#include "deploymentsettings.h"
 
 #include <QDir>
 #include <QFile>

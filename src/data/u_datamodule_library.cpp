@@ -1,14 +1,14 @@
-#include "data/u_datamodule_library.h"
+#include "u_datamodule_library.h"
 
-#include "data/deploymentsettings.h"
-#include "data/u_keldo.h"
-#include "platform/data/tdatabase.h"
-#include "platform/data/tfield.h"
-#include "platform/data/tquery.h"
-#include "platform/format/formatting.h"
-#include "platform/toolkit/dispatch.h"
-#include "platform/toolkit/tcxlocalizer.h"
-#include "platform/toolkit/tsilangdispatcher.h"
+#include "deploymentsettings.h"
+#include "u_keldo.h"
+#include "tdatabase.h"
+#include "tfield.h"
+#include "tquery.h"
+#include "formatting.h"
+#include "dispatch.h"
+#include "tcxlocalizer.h"
+#include "tsilangdispatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +34,11 @@ std::unique_ptr<TQuery> newQuery()
 } // namespace
 
 TDataModule_Library::TDataModule_Library()
-    : keldo::ui::TDataModule(QStringLiteral("DataModule_Library")),
+    : keldo::toolkit::TDataModule(QStringLiteral("DataModule_Library")),
       m_database(std::make_unique<TDatabase>())
 {
     siLangDispatcher_Main =
-        new keldo::ui::TsiLangDispatcher(QStringLiteral("siLangDispatcher_Main"), this);
+        new keldo::toolkit::TsiLangDispatcher(QStringLiteral("siLangDispatcher_Main"), this);
     siLangDispatcher_Main->SetLangNames(
         {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")});
     siLangDispatcher_Main->SetActiveLanguage(1);
@@ -49,8 +49,8 @@ TDataModule_Library::TDataModule_Library()
     Database1->SetParams(configuredParams());
     Database1->AfterConnect = [this](TDatabase& sender) { Database1AfterConnect(sender); };
 
-    cxLocalizer = new keldo::ui::TcxLocalizer(QStringLiteral("cxLocalizer"), this);
-    OnCreate = keldo::ui::Bind(this, &TDataModule_Library::DataModuleCreate);
+    cxLocalizer = new keldo::toolkit::TcxLocalizer(QStringLiteral("cxLocalizer"), this);
+    OnCreate = keldo::toolkit::Bind(this, &TDataModule_Library::DataModuleCreate);
 }
 
 TDataModule_Library::~TDataModule_Library()
@@ -112,7 +112,7 @@ void TDataModule_Library::DataModuleCreate(QObject* Sender)
     } catch (const std::exception&) {
         // Shown by the default error box; the built-in texts stay and creation goes on.
         cxLocalizer->SetActive(false);
-        keldo::ui::handleException(this, std::current_exception());
+        keldo::toolkit::handleException(this, std::current_exception());
     }
 }
 

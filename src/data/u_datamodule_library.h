@@ -6,8 +6,8 @@
 // connection that DBSync asks for (HandOver). Owned by the module's application object; created
 // at load, destroyed by LibExit. Database errors propagate as keldo::db::EDatabaseError.
 
-#include "platform/data/session.h"
-#include "platform/toolkit/tdatamodule.h"
+#include "session.h"
+#include "tdatamodule.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,12 +17,12 @@
 namespace keldo::db {
 class TDatabase;
 }
-namespace keldo::ui {
+namespace keldo::toolkit {
 class TsiLangDispatcher;
 class TcxLocalizer;
-} // namespace keldo::ui
+} // namespace keldo::toolkit
 
-class TDataModule_Library : public keldo::ui::TDataModule
+class TDataModule_Library : public keldo::toolkit::TDataModule
 {
     Q_OBJECT
 public:
@@ -31,9 +31,9 @@ public:
 
     // Components, in declaration order. The image lists and grid styles of the suite's data
     // module serve no window of this module and are not carried.
-    keldo::ui::TsiLangDispatcher* siLangDispatcher_Main;
+    keldo::toolkit::TsiLangDispatcher* siLangDispatcher_Main;
     keldo::db::TDatabase* Database1;
-    keldo::ui::TcxLocalizer* cxLocalizer;
+    keldo::toolkit::TcxLocalizer* cxLocalizer;
 
     void DataModuleCreate(QObject* Sender);
     void Database1AfterConnect(keldo::db::TDatabase& Sender);

@@ -1,8 +1,8 @@
-#include "data/u_keldo.h"
+#include "u_keldo.h"
 
-#include "platform/data/tfield.h"
-#include "platform/data/tquery.h"
-#include "platform/format/formatting.h"
+#include "tfield.h"
+#include "tquery.h"
+#include "formatting.h"
 
 namespace keldo::data {
 

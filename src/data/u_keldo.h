@@ -5,8 +5,8 @@
 // LogotipoEmpresa, which never fails. The string routine SubstituiTexto lives beside these in
 // substituitexto.h.
 
-#include "platform/data/variant.h"
-#include "platform/format/tdatetime.h"
+#include "variant.h"
+#include "tdatetime.h"
 
 #include <QImage>
 #include <QString>

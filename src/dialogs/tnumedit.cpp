@@ -1,7 +1,7 @@
 #include "tnumedit.h"
 
-#include "platform/format/formatting.h"
-#include "platform/toolkit/beep.h"
+#include "formatting.h"
+#include "beep.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,7 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-namespace keldo::ui {
+namespace keldo::dialogs {
+
+using namespace keldo::toolkit;
 
 namespace {
 QChar decimalSeparator()
@@ -311,4 +313,4 @@ void TNumEdit::paintEvent(QPaintEvent* event)
     painter.drawText(r, int(qtAlignment(m_alignment)), DisplayText());
 }
 
-} // namespace keldo::ui
+} // namespace keldo::dialogs

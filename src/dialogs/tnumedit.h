@@ -7,12 +7,12 @@
 // Separators are those of the module's formatting settings. Meant for a TForm window, whose
 // focus handling runs its entry and exit processing.
 
-#include "platform/toolkit/component.h"
-#include "platform/toolkit/controlevents.h"
+#include "component.h"
+#include "controlevents.h"
 
 #include <QLineEdit>
 
-namespace keldo::ui {
+namespace keldo::dialogs {
 
 enum TAlignment
 {
@@ -21,7 +21,7 @@ enum TAlignment
     taCenter
 };
 
-class TNumEdit : public QLineEdit, public FocusHooks
+class TNumEdit : public QLineEdit, public toolkit::FocusHooks
 {
     Q_OBJECT
 public:
@@ -55,7 +55,7 @@ public:
 
     // Called with the control as sender when the focus leaves with the value out of range;
     // without it the control beeps.
-    TNotifyEvent OnOutOfRange;
+    toolkit::TNotifyEvent OnOutOfRange;
 
     bool exitCheck() override;
     void beforeEnter() override;
@@ -92,4 +92,4 @@ private:
     bool m_selectOnReturn = false;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::dialogs

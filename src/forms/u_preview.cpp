@@ -1,10 +1,10 @@
 #include "u_preview.h"
 
-#include "dialogs/tnumedit.h"
-#include "platform/format/formatting.h"
-#include "platform/reporting/reporterror.h"
-#include "platform/toolkit/dialogservice.h"
-#include "platform/toolkit/dispatch.h"
+#include "tnumedit.h"
+#include "formatting.h"
+#include "reporterror.h"
+#include "dialogservice.h"
+#include "dispatch.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -25,8 +25,8 @@
 
 namespace keldo::forms {
 
-using report::Viewer;
-using ui::Bind;
+using reportviewer::Viewer;
+using toolkit::Bind;
 
 namespace {
 
@@ -94,8 +94,8 @@ TF_Preview::TF_Preview() : TForm(QStringLiteral("F_Preview"))
 {
     SetCaption(QStringLiteral("Visualização"));
     SetClientSize(979, 692);
-    SetPosition(ui::TPosition::poScreenCenter);
-    SetWindowState(ui::TWindowState::wsMaximized);
+    SetPosition(toolkit::TPosition::poScreenCenter);
+    SetWindowState(toolkit::TWindowState::wsMaximized);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     auto* layout = new QVBoxLayout(this);
@@ -185,9 +185,9 @@ QFrame* TF_Preview::buildPagingGroup()
                                standardPicture(this, QStyle::SP_MediaSkipBackward), small);
     SpeedButton4 = speedButton(Panel2, "SpeedButton4", QString(), QStringLiteral("Página anterior"),
                                standardPicture(this, QStyle::SP_MediaSeekBackward), small);
-    NumEdit1 = new ui::TNumEdit(Panel2, QStringLiteral("NumEdit1"));
+    NumEdit1 = new dialogs::TNumEdit(Panel2, QStringLiteral("NumEdit1"));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->SetAlignment(ui::taCenter);
+    NumEdit1->SetAlignment(dialogs::taCenter);
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetValue(1);
@@ -274,7 +274,7 @@ void TF_Preview::bindHandlers()
     OnShow = Bind(this, &TF_Preview::FormShow);
     Events(NumEdit1).OnEnter = Bind(this, &TF_Preview::NumEdit1Enter);
     Events(NumEdit1).OnExit = Bind(this, &TF_Preview::NumEdit1Exit);
-    Events(NumEdit1).OnKeyDown = [this](QObject* sender, int& key, ui::TShiftState shift) {
+    Events(NumEdit1).OnKeyDown = [this](QObject* sender, int& key, toolkit::TShiftState shift) {
         NumEdit1KeyDown(sender, key, shift);
     };
     Events(SpeedButton3).OnClick = Bind(this, &TF_Preview::SpeedButton3Click);
@@ -290,9 +290,9 @@ void TF_Preview::bindHandlers()
     Events(Zoom1).OnClick = Bind(this, &TF_Preview::Zoom1Click);
     // The viewer's notifications run through the dispatch point like every other handler.
     connect(ppViewer1, &Viewer::pageChanged, this,
-            ui::guarded(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }));
+            toolkit::guarded(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }));
     connect(ppViewer1, &Viewer::statusChanged, this,
-            ui::guarded(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); }));
+            toolkit::guarded(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); }));
 }
 
 void TF_Preview::routePrintDialog(TppReport* report)
@@ -301,11 +301,11 @@ void TF_Preview::routePrintDialog(TppReport* report)
     // the viewer holds as the range.
     QPointer<TppViewer> viewer(ppViewer1);
     report->setPrintDialogFunction([viewer](QPrinter& printer) {
-        ui::PrintDialogRequest request;
+        toolkit::PrintDialogRequest request;
         request.pageRange = true;
         request.minPage = 1;
         request.maxPage = viewer && viewer->pageCount() > 0 ? viewer->pageCount() : 9999;
-        return ui::dialogService().printDialog(printer, request);
+        return toolkit::dialogService().printDialog(printer, request);
     });
 }
 
@@ -330,7 +330,7 @@ void TF_Preview::NumEdit1Enter(QObject*)
         return;
     TppReport* shown = ppViewer1->report();
     if (!shown)
-        throw report::ReportError(QStringLiteral("O visualizador não tem relatório."));
+        throw reporting::ReportError(QStringLiteral("O visualizador não tem relatório."));
     shown->PrintToDevices();
     Executed = true;
 }
@@ -343,7 +343,7 @@ void TF_Preview::NumEdit1Exit(QObject*)
                                                std::numeric_limits<int>::max())));
 }
 
-void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shift)
+void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, toolkit::TShiftState Shift)
 {
     QScrollBar* v = ppViewer1->scrollBox()->verticalScrollBar();
     QScrollBar* h = ppViewer1->scrollBox()->horizontalScrollBar();
@@ -351,24 +351,24 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shif
     auto bottom = [this, v] {
         return v->maximum() + v->pageStep() - ppViewer1->scrollBox()->viewport()->height();
     };
-    const bool ctrlOnly = Shift == ui::TShiftState(ui::ssCtrl);
+    const bool ctrlOnly = Shift == toolkit::TShiftState(toolkit::ssCtrl);
     switch (Key) {
-    case ui::VK_RETURN:
+    case toolkit::VK_RETURN:
         NumEdit1Exit(Sender);
         break;
-    case ui::VK_DOWN:
+    case toolkit::VK_DOWN:
         v->setValue(v->value() + v->singleStep());
         break;
-    case ui::VK_UP:
+    case toolkit::VK_UP:
         v->setValue(v->value() - v->singleStep());
         break;
-    case ui::VK_RIGHT:
+    case toolkit::VK_RIGHT:
         h->setValue(h->value() + h->singleStep());
         break;
-    case ui::VK_LEFT:
+    case toolkit::VK_LEFT:
         h->setValue(h->value() - h->singleStep());
         break;
-    case ui::VK_NEXT:
+    case toolkit::VK_NEXT:
         if (v->value() == bottom()) {
             ppViewer1->nextPage();
             v->setValue(0);
@@ -376,7 +376,7 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shif
             v->setValue(v->value() + 10 * v->singleStep());
         }
         break;
-    case ui::VK_PRIOR:
+    case toolkit::VK_PRIOR:
         if (v->value() == 0) {
             ppViewer1->priorPage();
             v->setValue(bottom());
@@ -384,13 +384,13 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shif
             v->setValue(v->value() - 10 * v->singleStep());
         }
         break;
-    case ui::VK_HOME:
+    case toolkit::VK_HOME:
         if (ctrlOnly)
             ppViewer1->firstPage();
         else
             v->setValue(0);
         break;
-    case ui::VK_END:
+    case toolkit::VK_END:
         if (ctrlOnly)
             ppViewer1->lastPage();
         else

@@ -9,8 +9,9 @@
 // Errors of the engine (rendering, going to a page, printing) go through the dispatch point to
 // the module's error handling; the window stays open.
 
-#include "platform/reporting/aliases.h"
-#include "platform/toolkit/tform.h"
+#include "aliases.h"
+#include "viewer.h"
+#include "tform.h"
 
 class QComboBox;
 class QFrame;
@@ -20,16 +21,16 @@ class QAction;
 class QToolBar;
 class QToolButton;
 
-namespace keldo::ui {
+namespace keldo::dialogs {
 class TNumEdit;
 }
 
 namespace keldo::forms {
 
-using report::TppReport;
-using report::TppViewer;
+using reporting::TppReport;
+using reportviewer::TppViewer;
 
-class TF_Preview : public ui::TForm
+class TF_Preview : public toolkit::TForm
 {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     void FormShow(QObject* Sender);
     void NumEdit1Enter(QObject* Sender);
     void NumEdit1Exit(QObject* Sender);
-    void NumEdit1KeyDown(QObject* Sender, int& Key, ui::TShiftState Shift);
+    void NumEdit1KeyDown(QObject* Sender, int& Key, toolkit::TShiftState Shift);
     void SpeedButton3Click(QObject* Sender);
     void SpeedButton4Click(QObject* Sender);
     void SpeedButton5Click(QObject* Sender);
@@ -77,7 +78,7 @@ public:
     QLabel* Label2 = nullptr;
     QToolButton* SpeedButton3 = nullptr;
     QToolButton* SpeedButton4 = nullptr;
-    ui::TNumEdit* NumEdit1 = nullptr;
+    dialogs::TNumEdit* NumEdit1 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QFrame* Panel3 = nullptr;

@@ -1,6 +1,6 @@
 #include "contractunit.h"
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 #include <stdexcept>
 

@@ -6,8 +6,8 @@
 
 #include "contractnamespaces.h"
 
-#include "platform/soap/invocationregistry.h"
-#include "platform/soap/remotabletyperegistry.h"
+#include "invocationregistry.h"
+#include "remotabletyperegistry.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,8 +4,8 @@
 #include "udedadosparajson.h"
 #include "unitregistrations.h"
 
-#include "platform/soap/invocationregistry.h"
-#include "platform/soap/remotabletyperegistry.h"
+#include "invocationregistry.h"
+#include "remotabletyperegistry.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 // commas, each optionally preceded by "in/out" or "out"; "(none)" for no parameter or no result.
 // Malformed text throws std::invalid_argument naming the operation.
 
-#include "platform/soap/invocationregistry.h"
+#include "invocationregistry.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 // fields. Members are unqualified and optional; the fields are written as repeated "fields"
 // elements. A request owns its fields.
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 #include <memory>
 #include <vector>

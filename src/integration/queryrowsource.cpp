@@ -1,7 +1,7 @@
 #include "queryrowsource.h"
 
-#include "platform/data/tfield.h"
-#include "platform/data/tquery.h"
+#include "tfield.h"
+#include "tquery.h"
 
 namespace keldo::integration {
 

@@ -2,7 +2,7 @@
 // The tracking service's operation result (unit WSIntegracaoRavex): a required identifier, always
 // written, and optional message and identifier texts written once assigned.
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 namespace keldo::integration::WSIntegracaoRavex {
 

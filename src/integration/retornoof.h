@@ -6,7 +6,7 @@
 // Setting an Objeto of another kind than the wrapper's throws std::logic_error. The wrapper owns
 // an object or array Objeto.
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "rowjson.h"
 
-#include "platform/format/formatting.h"
+#include "formatting.h"
 
 #include <cmath>
 

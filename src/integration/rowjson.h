@@ -17,7 +17,7 @@
 
 #include "mappinglist.h"
 
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 #include <QJsonObject>
 #include <QString>

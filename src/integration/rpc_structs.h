@@ -2,7 +2,7 @@
 // Structures of the two application-server services: the postal-code record (unit WS_CEP) and the
 // stored-invoice record (unit WS_MDE). Plain members, always written.
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 namespace keldo::integration {
 

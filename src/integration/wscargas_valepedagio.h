@@ -4,7 +4,7 @@
 // the member's flag, also for 0, false or empty values). A voucher owns its plazas and its
 // decimal amount and frees each of them once; assigning a new array or amount frees the old one.
 
-#include "platform/soap/remotable.h"
+#include "remotable.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 // The library's load and unload hooks and its exported entry points.
 
-#include "module/exports.h"
-#include "module/modulelifecycle.h"
+#include "exports.h"
+#include "modulelifecycle.h"
 
-#include "data/u_datamodule_library.h"
-#include "platform/data/session.h"
-#include "platform/toolkit/tapplication.h"
+#include "u_datamodule_library.h"
+#include "session.h"
+#include "tapplication.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -46,7 +46,7 @@ KELDO_MODULE_EXPORT void DBSync(std::uint32_t, void* databaseHandle, std::uint32
 {
     ensureStarted();
     try {
-        keldo::ui::TApplication* app = keldo::ui::Application();
+        keldo::toolkit::TApplication* app = keldo::toolkit::Application();
         if (!app)
             throw std::logic_error("The module did not start; see the messages of its loading.");
         if (!app->HandleAllocated())

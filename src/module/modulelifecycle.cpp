@@ -1,8 +1,8 @@
-#include "module/modulelifecycle.h"
+#include "modulelifecycle.h"
 
-#include "data/u_datamodule_library.h"
-#include "platform/format/formatting.h"
-#include "platform/toolkit/tapplication.h"
+#include "u_datamodule_library.h"
+#include "formatting.h"
+#include "tapplication.h"
 
 #include <QCoreApplication>
 
@@ -10,20 +10,17 @@
 #include <exception>
 #include <memory>
 
-#if defined(KELDO_MODULE_HAS_INTEGRATION)
-#include "integration/contractunits.h"
-#endif
+#include "contractunits.h"
 
 namespace keldo::module {
 namespace {
 
-std::unique_ptr<keldo::ui::TApplication> g_application;
+std::unique_ptr<keldo::toolkit::TApplication> g_application;
 
 } // namespace
 
 void startUp()
 {
-#if defined(KELDO_MODULE_HAS_INTEGRATION)
     // The contracts are registered for other callers; the module itself does not call them, so a
     // failed registration is reported and the module still starts (a failed unit registers
     // nothing).
@@ -33,8 +30,7 @@ void startUp()
         std::fprintf(stderr, "keldo module: registering the integration contracts failed: %s\n",
                      e.what());
     }
-#endif
-    g_application = std::make_unique<keldo::ui::TApplication>(QStringLiteral("Keldo"));
+    g_application = std::make_unique<keldo::toolkit::TApplication>(QStringLiteral("Keldo"));
     // Shared objects in creation order; windows that exist join this list before the data module.
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -57,14 +53,12 @@ void shutDown()
         (void)g_application.release();
     g_application.reset();
     DataModule_Library = nullptr;
-#if defined(KELDO_MODULE_HAS_INTEGRATION)
     keldo::integration::finalizeUnits();
-#endif
 }
 
 void reportBoundaryError() noexcept
 {
-    if (keldo::ui::TApplication* app = keldo::ui::Application()) {
+    if (keldo::toolkit::TApplication* app = keldo::toolkit::Application()) {
         app->HandleException(nullptr, std::current_exception());
         return;
     }

@@ -3,7 +3,7 @@
 // its controls, the report command from its options; the report's data code reads only this.
 // Codes are numbers as the numeric edits hold them; 0 means no restriction.
 
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 
 #include "advancefilter.h"
 
-#include "platform/data/tquery.h"
+#include "tquery.h"
 
 #include <QString>
 

@@ -4,17 +4,17 @@ namespace keldo::report {
 
 QString relatorioStatement()
 {
-    return QString::fromUtf8(sql::q_relatorio).trimmed();
+    return QString::fromUtf8(sqltext::q_relatorio).trimmed();
 }
 
 QString subRelatorioStatement()
 {
-    return QString::fromUtf8(sql::q_subrelatorio).trimmed();
+    return QString::fromUtf8(sqltext::q_subrelatorio).trimmed();
 }
 
 QString relatorioSinteticoStatement()
 {
-    return QString::fromUtf8(sql::q_relatoriosintetico).trimmed();
+    return QString::fromUtf8(sqltext::q_relatoriosintetico).trimmed();
 }
 
 } // namespace keldo::report

@@ -6,11 +6,11 @@
 
 namespace keldo::report {
 
-namespace sql {
+namespace sqltext {
 extern const char* const q_relatorio;
 extern const char* const q_subrelatorio;
 extern const char* const q_relatoriosintetico;
-} // namespace sql
+} // namespace sqltext
 
 // Advance list, tag "/*PRG7879 2*/".
 QString relatorioStatement();

@@ -2,17 +2,18 @@
 // check, focused and unfocused display. Keys are real key events on the offscreen platform, with
 // the Brazilian separators (comma for decimals, full stop for thousands).
 
-#include "dialogs/tnumedit.h"
-#include "platform/format/formatting.h"
-#include "platform/toolkit/beep.h"
-#include "platform/toolkit/tapplication.h"
-#include "platform/toolkit/tform.h"
+#include "tnumedit.h"
+#include "formatting.h"
+#include "beep.h"
+#include "tapplication.h"
+#include "tform.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
-using namespace keldo::ui;
+using namespace keldo::toolkit;
+using keldo::dialogs::TNumEdit;
 
 namespace {
 

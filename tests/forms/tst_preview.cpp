@@ -3,14 +3,15 @@
 // notifications, printing through the dialog service, engine errors. The window is shown
 // modally through Execute and driven with real key events on the offscreen platform.
 
-#include "dialogs/tnumedit.h"
-#include "forms/u_preview.h"
-#include "platform/format/formatting.h"
-#include "platform/reporting/memorycursor.h"
-#include "platform/reporting/printerdevice.h"
-#include "platform/toolkit/beep.h"
-#include "platform/toolkit/tapplication.h"
-#include "platform/toolkit/testing/scripteddialogservice.h"
+#include "tnumedit.h"
+#include "u_preview.h"
+#include "formatting.h"
+#include "memorycursor.h"
+#include "printerdevice.h"
+#include "printing.h"
+#include "beep.h"
+#include "tapplication.h"
+#include "scripteddialogservice.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -24,11 +25,12 @@
 #include <QToolButton>
 
 using namespace keldo::forms;
-using namespace keldo::report;
-using keldo::ui::MakeForm;
-using keldo::ui::TApplication;
-using keldo::ui::testing::PrintAnswer;
-using keldo::ui::testing::ScopedDialogService;
+using namespace keldo::reporting;
+using namespace keldo::reportviewer;
+using keldo::toolkit::MakeForm;
+using keldo::toolkit::TApplication;
+using keldo::toolkit::testing::PrintAnswer;
+using keldo::toolkit::testing::ScopedDialogService;
 
 namespace {
 
@@ -147,11 +149,11 @@ private slots:
         keldo::format::formatSettings() = keldo::format::brazilianSettings();
         m_app = std::make_unique<TApplication>(QStringLiteral("Keldo"));
         // The page field refuses Enter with a beep, as every numeric edit does.
-        keldo::ui::setBeepHandler([this] { ++m_beeps; });
+        keldo::toolkit::setBeepHandler([this] { ++m_beeps; });
     }
     void cleanupTestCase()
     {
-        keldo::ui::setBeepHandler(nullptr);
+        keldo::toolkit::setBeepHandler(nullptr);
         m_app.reset();
     }
 
@@ -179,12 +181,12 @@ void TestPreview::designedWindow()
     auto form = MakeForm<TF_Preview>();
     QCOMPARE(form->Name(), QStringLiteral("F_Preview"));
     QCOMPARE(form->Caption(), QStringLiteral("Visualização"));
-    QCOMPARE(form->WindowState(), keldo::ui::TWindowState::wsMaximized);
+    QCOMPARE(form->WindowState(), keldo::toolkit::TWindowState::wsMaximized);
     QVERIFY(!form->KeyPreview());
     QCOMPARE(form->TabOrder().front().data(), static_cast<QWidget*>(form->NumEdit1));
     QCOMPARE(form->L_Status->text(), QStringLiteral("..."));
     QCOMPARE(form->NumEdit1->Decimals(), 0);
-    QCOMPARE(form->NumEdit1->Alignment(), keldo::ui::taCenter);
+    QCOMPARE(form->NumEdit1->Alignment(), keldo::dialogs::taCenter);
     QCOMPARE(form->NumEdit1->Value(), 1.0);
     QCOMPARE(form->ppViewer1->zoomSetting(), Viewer::ZoomSetting::PageWidth);
     QStringList zoom;
@@ -446,7 +448,7 @@ void TestPreview::shortcutsFromAnywhere()
         else
             press(form.get(), strokes);
         // A button's accelerator clicks it after a short delay, as a click with the mouse.
-        closedByScript = QTest::qWaitFor([&] { return form->ModalResult() != keldo::ui::mrNone; },
+        closedByScript = QTest::qWaitFor([&] { return form->ModalResult() != keldo::toolkit::mrNone; },
                                          outcome == QLatin1String("closed") ? 2000 : 200);
         if (outcome.startsWith(QLatin1String("focus ")))
             QCOMPARE(QApplication::focusWidget()->objectName(), outcome.mid(6));
@@ -476,7 +478,7 @@ void TestPreview::printDialogThroughDialogService()
     QVERIFY(showPreview(form.get(), &r.report, [&] {
         // The hook the viewer's printing runs once a printer is there.
         QPrinter printer;
-        QVERIFY(r.report.runPrintDialog(printer, 0));
+        QVERIFY(keldo::reportviewer::runPrintDialog(r.report, printer, 0));
         QCOMPARE(printer.fromPage(), 2);
         QCOMPARE(printer.toPage(), 3);
     }));
@@ -527,7 +529,7 @@ void TestPreview::generationErrorKeepsWindowOpen()
         press(form.get(), "PgDn C+End Enter");
         QCOMPARE(form->ppViewer1->pageCount(), 0);
         press(form.get(), "Esc");
-        QCOMPARE(form->ModalResult(), keldo::ui::mrCancel);
+        QCOMPARE(form->ModalResult(), keldo::toolkit::mrCancel);
     }));
 }
 

@@ -1,11 +1,11 @@
 // Registration of the integration contract units: interfaces, operation tables, per-operation
 // entries, data-contract counts, and the load / unload lifecycle.
 
-#include "integration/contractunits.h"
+#include "contractunits.h"
 
-#include "platform/soap/invocationregistry.h"
-#include "platform/soap/remotable.h"
-#include "platform/soap/remotabletyperegistry.h"
+#include "invocationregistry.h"
+#include "remotable.h"
+#include "remotabletyperegistry.h"
 
 #include <QtTest>
 

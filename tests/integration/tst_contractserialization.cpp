@@ -4,15 +4,15 @@
 
 #include "xmldump.h"
 
-#include "integration/contractunits.h"
-#include "integration/pamcard_types.h"
-#include "integration/ravex_retorno.h"
-#include "integration/retornoof.h"
-#include "integration/rpc_structs.h"
-#include "integration/wscargas_valepedagio.h"
+#include "contractunits.h"
+#include "pamcard_types.h"
+#include "ravex_retorno.h"
+#include "retornoof.h"
+#include "rpc_structs.h"
+#include "wscargas_valepedagio.h"
 
-#include "platform/soap/remotabletyperegistry.h"
-#include "platform/soap/xmlserializer.h"
+#include "remotabletyperegistry.h"
+#include "xmlserializer.h"
 
 #include <QtTest>
 

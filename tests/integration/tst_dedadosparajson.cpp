@@ -1,11 +1,11 @@
 // The column-to-JSON mapping lists (contents and order, building and freeing) and the
 // conversion of a data-set row into the JSON object a list describes.
 
-#include "integration/contractunits.h"
-#include "integration/rowjson.h"
-#include "integration/udedadosparajson.h"
+#include "contractunits.h"
+#include "rowjson.h"
+#include "udedadosparajson.h"
 
-#include "platform/format/formatting.h"
+#include "formatting.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The current record of a real query turned into the JSON object of a mapping list.
 
-#include "integration/contractunits.h"
-#include "integration/queryrowsource.h"
-#include "integration/udedadosparajson.h"
+#include "contractunits.h"
+#include "queryrowsource.h"
+#include "udedadosparajson.h"
 
-#include "platform/data/tdatabase.h"
-#include "platform/data/tquery.h"
-#include "platform/format/formatting.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "formatting.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 
 #include "moduletestdb.h"
 
-#include "module/exports.h"
+#include "exports.h"
 
 #include <QApplication>
 #include <QAbstractButton>

@@ -2,13 +2,13 @@
 // contributes, the state and settlement-type tests, the base date, the filters, currencies, the
 // document list per advance and the synthetic summary.
 
-#include "support/advancefixture.h"
+#include "advancefixture.h"
 
-#include "database/embeddeddatabase.h"
-#include "platform/data/tdatabase.h"
-#include "platform/data/tquery.h"
-#include "platform/format/tdatetime.h"
-#include "report/reportqueries.h"
+#include "embeddeddatabase.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "tdatetime.h"
+#include "reportqueries.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // the blocks the filter asks for are live, nothing else of the text changes, the parameter list
 // is the one the report sets, and every switched form translates for the embedded database.
 
-#include "data/alterablocossql.h"
-#include "platform/data/sqlitedriver.h"
-#include "platform/data/tquery.h"
-#include "report/advancequeries.h"
-#include "report/statements.h"
+#include "alterablocossql.h"
+#include "sqlitedriver.h"
+#include "tquery.h"
+#include "advancequeries.h"
+#include "statements.h"
 
 #include <QtTest>
 

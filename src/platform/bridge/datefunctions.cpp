@@ -5,7 +5,7 @@
 #include "functions.h"
 #include "sqlvalues.h"
 
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ struct DateError
     const char* message;
 };
 
-DateParts partsOf(std::string_view s) // s has the storage shape (sql::looksLikeDate)
+DateParts partsOf(std::string_view s) // s has the storage shape (values::looksLikeDate)
 {
     auto num = [&](std::size_t at, std::size_t n) {
         return std::atoi(std::string(s.substr(at, n)).c_str());
@@ -308,18 +308,18 @@ DateParts validParts(std::string_view s)
 // ---- SQL functions ----
 void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    auto text = sql::textOf(argv[0]);
+    auto text = values::textOf(argv[0]);
     if (!text || text->empty())
         return sqlite3_result_null(ctx);
     try {
         // A date value (dates travel as text in the storage form) converts to itself.
-        if (sql::looksLikeDate(*text))
+        if (values::looksLikeDate(*text))
             return resultString(ctx, storageText(validParts(*text)));
         if (argc < 2) {
             // No format: the session's day/month/year.
             return resultString(ctx, storageText(parseDate(*text, parseFormat("DD/MM/YYYY"))));
         }
-        auto fmt = sql::textOf(argv[1]);
+        auto fmt = values::textOf(argv[1]);
         if (!fmt || fmt->empty())
             return sqlite3_result_null(ctx);
         resultString(ctx, storageText(parseDate(*text, parseFormat(*fmt))));
@@ -336,14 +336,14 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         if (argc >= 2)
             return sqlite3_result_null(ctx);
-        auto t = sql::textOf(argv[0]);
-        return sql::resultText(ctx, t ? *t : std::string());
+        auto t = values::textOf(argv[0]);
+        return values::resultText(ctx, t ? *t : std::string());
     }
-    const std::string_view value = sql::viewOf(argv[0]);
-    if (type != SQLITE_TEXT || !sql::looksLikeDate(value))
+    const std::string_view value = values::viewOf(argv[0]);
+    if (type != SQLITE_TEXT || !values::looksLikeDate(value))
         return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
     try {
-        sql::resultText(ctx, formatDate(validParts(value), parseFormat(sql::viewOf(argv[1]))));
+        values::resultText(ctx, formatDate(validParts(value), parseFormat(values::viewOf(argv[1]))));
     } catch (const DateError& e) {
         sqlite3_result_error(ctx, e.message, -1);
     }
@@ -351,8 +351,8 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-    const std::string_view value = sql::viewOf(argv[0]);
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !sql::looksLikeDate(value))
+    const std::string_view value = values::viewOf(argv[0]);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !values::looksLikeDate(value))
         return truncNumber(ctx, argc, argv);
     DateParts p;
     try {
@@ -362,7 +362,7 @@ void trunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     std::string unit = "DD";
     if (argc > 1) {
-        auto u = sql::textOf(argv[1]);
+        auto u = values::textOf(argv[1]);
         if (!u)
             return sqlite3_result_null(ctx);
         unit = QString::fromStdString(*u).toUpper().toStdString();
@@ -404,25 +404,25 @@ void user(sqlite3_context* ctx, int, sqlite3_value**)
         else if (const char* env = std::getenv("USER"))
             name = env;
     }
-    sql::resultText(ctx, QString::fromStdString(name).toUpper().toStdString());
+    values::resultText(ctx, QString::fromStdString(name).toUpper().toStdString());
 }
 
 } // namespace
 
 bool dateArithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract)
 {
-    const bool aDate = sqlite3_value_type(a) == SQLITE_TEXT && sql::looksLikeDate(sql::viewOf(a));
-    const bool bDate = sqlite3_value_type(b) == SQLITE_TEXT && sql::looksLikeDate(sql::viewOf(b));
+    const bool aDate = sqlite3_value_type(a) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(a));
+    const bool bDate = sqlite3_value_type(b) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(b));
     if (!aDate && !bDate)
         return false;
     if ((aDate && bDate && !subtract) || (bDate && subtract && !aDate))
         return false;
     Decimal days;
-    if (!(aDate && bDate) && sql::readDecimal(aDate ? b : a, days) != sql::NumRead::Ok)
+    if (!(aDate && bDate) && values::readDecimal(aDate ? b : a, days) != values::NumRead::Ok)
         return false;
     try {
         const auto value = [](sqlite3_value* v) {
-            return format::EncodeDateTime(validParts(sql::viewOf(v)));
+            return format::EncodeDateTime(validParts(values::viewOf(v)));
         };
         if (aDate && bDate) {
             sqlite3_result_double(ctx, value(a) - value(b));

@@ -9,7 +9,7 @@ namespace keldo::bridge {
 
 namespace {
 
-using sql::NumRead;
+using values::NumRead;
 
 constexpr const char* kDivisorZero = "ORA-01476: divisor is equal to zero";
 
@@ -87,8 +87,8 @@ template <Op op> void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv
         integerFastPath(op, ctx, sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])))
         return;
     Decimal a, b;
-    const NumRead ra = sql::readDecimal(argv[0], a);
-    const NumRead rb = sql::readDecimal(argv[1], b);
+    const NumRead ra = values::readDecimal(argv[0], a);
+    const NumRead rb = values::readDecimal(argv[1], b);
     if (ra == NumRead::Null || rb == NumRead::Null) {
         sqlite3_result_null(ctx);
         return;
@@ -97,7 +97,7 @@ template <Op op> void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv
         if ((op == Op::Add || op == Op::Sub) &&
             dateArithmetic(ctx, argv[0], argv[1], op == Op::Sub))
             return;
-        sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        sqlite3_result_error(ctx, values::kInvalidNumber, -1);
         return;
     }
     if (op == Op::Div && b.isZero()) {
@@ -106,7 +106,7 @@ template <Op op> void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv
     }
     Decimal r;
     if (applyOp(op, a, b, r)) {
-        sql::resultDecimal(ctx, r, ta != SQLITE_FLOAT && tb != SQLITE_FLOAT);
+        values::resultDecimal(ctx, r, ta != SQLITE_FLOAT && tb != SQLITE_FLOAT);
         return;
     }
     sqlite3_result_double(ctx, applyDouble(op, a.toDouble(), b.toDouble()));
@@ -138,11 +138,11 @@ void sumAdd(sqlite3_context* ctx, sqlite3_value* v, bool inverse)
     if (type == SQLITE_NULL)
         return;
     Decimal d;
-    const NumRead r = sql::readDecimal(v, d);
+    const NumRead r = values::readDecimal(v, d);
     if (r == NumRead::Null)
         return;
     if (r == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
     SumState s;
     void* slot = nullptr;
     if (!loadState(ctx, sizeof(SumState), s, slot))
@@ -178,7 +178,7 @@ void sumValue(sqlite3_context* ctx)
         return sqlite3_result_null(ctx);
     if (s.overflowed)
         return sqlite3_result_double(ctx, s.fallback);
-    sql::resultDecimal(ctx, s.sum, !s.sawFloat);
+    values::resultDecimal(ctx, s.sum, !s.sawFloat);
 }
 
 void avgValue(sqlite3_context* ctx)
@@ -198,13 +198,13 @@ void avgValue(sqlite3_context* ctx)
 void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool truncate)
 {
     Decimal d;
-    const NumRead r = sql::readDecimal(argv[0], d);
+    const NumRead r = values::readDecimal(argv[0], d);
     long long digits = 0;
-    const NumRead rd = argc > 1 ? sql::readInteger(argv[1], digits) : NumRead::Ok;
+    const NumRead rd = argc > 1 ? values::readInteger(argv[1], digits) : NumRead::Ok;
     if (r == NumRead::Null || rd == NumRead::Null)
         return sqlite3_result_null(ctx);
     if (r == NumRead::Invalid || rd == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
     digits = std::max(-40LL, std::min(40LL, digits));
     Decimal out;
     if (!d.roundTo(static_cast<int>(digits), truncate, out)) {
@@ -212,7 +212,7 @@ void roundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool tru
         const double v = d.toDouble() * p;
         return sqlite3_result_double(ctx, (truncate ? std::trunc(v) : std::round(v)) / p);
     }
-    sql::resultDecimal(ctx, out, sqlite3_value_type(argv[0]) == SQLITE_INTEGER);
+    values::resultDecimal(ctx, out, sqlite3_value_type(argv[0]) == SQLITE_INTEGER);
 }
 
 void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -223,15 +223,15 @@ void roundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void modFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     Decimal a, b, r;
-    const NumRead ra = sql::readDecimal(argv[0], a);
-    const NumRead rb = sql::readDecimal(argv[1], b);
+    const NumRead ra = values::readDecimal(argv[0], a);
+    const NumRead rb = values::readDecimal(argv[1], b);
     if (ra == NumRead::Null || rb == NumRead::Null)
         return sqlite3_result_null(ctx);
     if (ra == NumRead::Invalid || rb == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
     if (!Decimal::mod(a, b, r))
         return sqlite3_result_double(ctx, std::fmod(a.toDouble(), b.toDouble()));
-    sql::resultDecimal(ctx, r,
+    values::resultDecimal(ctx, r,
                        sqlite3_value_type(argv[0]) != SQLITE_FLOAT &&
                            sqlite3_value_type(argv[1]) != SQLITE_FLOAT);
 }
@@ -242,12 +242,12 @@ void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL)
         return sqlite3_result_value(ctx, argv[0]);
     Decimal d;
-    const NumRead r = sql::readDecimal(argv[0], d);
+    const NumRead r = values::readDecimal(argv[0], d);
     if (r == NumRead::Null)
         return sqlite3_result_null(ctx);
     if (r == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
-    sql::resultDecimal(ctx, d, true);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
+    values::resultDecimal(ctx, d, true);
 }
 
 } // namespace

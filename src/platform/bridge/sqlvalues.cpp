@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace keldo::bridge::sql {
+namespace keldo::bridge::values {
 
 std::string numberText(double v)
 {
@@ -104,4 +104,4 @@ bool looksLikeDate(std::string_view s)
                               s[16] == ':' && digits(17, 2));
 }
 
-} // namespace keldo::bridge::sql
+} // namespace keldo::bridge::values

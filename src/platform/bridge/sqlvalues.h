@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace keldo::bridge::sql {
+namespace keldo::bridge::values {
 
 inline constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
 
@@ -36,4 +36,4 @@ void resultDecimal(sqlite3_context* ctx, const Decimal& d, bool preferInteger);
 // 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' (the storage form of dates).
 bool looksLikeDate(std::string_view s);
 
-} // namespace keldo::bridge::sql
+} // namespace keldo::bridge::values

@@ -11,7 +11,7 @@ namespace keldo::bridge {
 
 namespace {
 
-using sql::NumRead;
+using values::NumRead;
 
 // Byte offsets of each UTF-8 character start, plus the end.
 std::vector<std::size_t> charOffsets(std::string_view s)
@@ -30,16 +30,16 @@ void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     std::string out;
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_TEXT)
-            out += sql::viewOf(argv[i]);
-        else if (auto t = sql::textOf(argv[i]))
+            out += values::viewOf(argv[i]);
+        else if (auto t = values::textOf(argv[i]))
             out += *t;
     }
-    sql::resultText(ctx, out);
+    values::resultText(ctx, out);
 }
 
 bool readText(sqlite3_value* v, std::string& out)
 {
-    auto t = sql::textOf(v);
+    auto t = values::textOf(v);
     if (!t || t->empty())
         return false;
     out = std::move(*t);
@@ -52,12 +52,12 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     long long pos = 0, len = 0;
     if (!readText(argv[0], s))
         return sqlite3_result_null(ctx);
-    const NumRead rp = sql::readInteger(argv[1], pos);
-    const NumRead rl = argc > 2 ? sql::readInteger(argv[2], len) : NumRead::Ok;
+    const NumRead rp = values::readInteger(argv[1], pos);
+    const NumRead rl = argc > 2 ? values::readInteger(argv[2], len) : NumRead::Ok;
     if (rp == NumRead::Null || rl == NumRead::Null)
         return sqlite3_result_null(ctx);
     if (rp == NumRead::Invalid || rl == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
     const auto offsets = charOffsets(s);
     const long long n = static_cast<long long>(offsets.size()) - 1;
     if (pos == 0)
@@ -68,7 +68,7 @@ void substr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     long long end = argc > 2 ? std::min(n, pos - 1 + len) : n;
     const std::size_t b = offsets[pos - 1], e = offsets[end];
-    sql::resultText(ctx, s.substr(b, e - b));
+    values::resultText(ctx, s.substr(b, e - b));
 }
 
 void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -77,7 +77,7 @@ void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!readText(argv[0], s))
         return sqlite3_result_null(ctx);
     if (!readText(argv[1], search))
-        return sql::resultText(ctx, s);
+        return values::resultText(ctx, s);
     if (argc > 2)
         readText(argv[2], with);
     std::string out;
@@ -86,7 +86,7 @@ void replace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
          from = at + search.size())
         out.append(s, from, at - from).append(with);
     out.append(s, from, std::string::npos);
-    sql::resultText(ctx, out);
+    values::resultText(ctx, out);
 }
 
 template <bool upper> void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -114,8 +114,8 @@ void instr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     long long pos = 1, occurrence = 1;
     if (!readText(argv[0], s) || !readText(argv[1], sub))
         return sqlite3_result_null(ctx);
-    const NumRead rp = argc > 2 ? sql::readInteger(argv[2], pos) : NumRead::Ok;
-    const NumRead ro = argc > 3 ? sql::readInteger(argv[3], occurrence) : NumRead::Ok;
+    const NumRead rp = argc > 2 ? values::readInteger(argv[2], pos) : NumRead::Ok;
+    const NumRead ro = argc > 3 ? values::readInteger(argv[3], occurrence) : NumRead::Ok;
     if (rp == NumRead::Null || ro == NumRead::Null)
         return sqlite3_result_null(ctx);
     if (rp == NumRead::Invalid || ro == NumRead::Invalid || pos == 0 || occurrence < 1)
@@ -142,18 +142,18 @@ template <bool left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
     long long width = 0;
     if (!readText(argv[0], s))
         return sqlite3_result_null(ctx);
-    const NumRead rw = sql::readInteger(argv[1], width);
+    const NumRead rw = values::readInteger(argv[1], width);
     if (rw == NumRead::Null || (argc > 2 && !readText(argv[2], with)))
         return sqlite3_result_null(ctx);
     if (rw == NumRead::Invalid)
-        return sqlite3_result_error(ctx, sql::kInvalidNumber, -1);
+        return sqlite3_result_error(ctx, values::kInvalidNumber, -1);
     if (width < 1)
         return sqlite3_result_null(ctx);
     width = std::min(width, 4000LL);
     const auto so = charOffsets(s);
     const long long n = static_cast<long long>(so.size()) - 1;
     if (n >= width)
-        return sql::resultText(ctx, s.substr(0, so[width]));
+        return values::resultText(ctx, s.substr(0, so[width]));
     const auto wo = charOffsets(with);
     const long long wn = static_cast<long long>(wo.size()) - 1;
     std::string fill;
@@ -161,7 +161,7 @@ template <bool left> void pad(sqlite3_context* ctx, int argc, sqlite3_value** ar
         const long long c = i % wn;
         fill.append(with, wo[c], wo[c + 1] - wo[c]);
     }
-    sql::resultText(ctx, left ? fill + s : s + fill);
+    values::resultText(ctx, left ? fill + s : s + fill);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/format/formatting.h"
+#include "formatting.h"
 
 #include <QLocale>
 

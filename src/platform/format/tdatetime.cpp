@@ -1,4 +1,4 @@
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 #include <QDateTime>
 

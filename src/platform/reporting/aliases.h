@@ -6,9 +6,8 @@
 #include "pipeline.h"
 #include "report.h"
 #include "textcomponents.h"
-#include "viewer.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 using TppReport = Report;
 using TppDBPipeline = Pipeline;
@@ -25,6 +24,5 @@ using TppLine = Line;
 using TppShape = Shape;
 using TppImage = Image;
 using TmyCheckBox = CheckBox;
-using TppViewer = Viewer;
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -1,6 +1,6 @@
 #include "band.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 Band::Band(BandKind kind, double height) : m_kind(kind), m_height(height) {}
 
@@ -20,4 +20,4 @@ Component* Band::find(const QString& name) const
     return nullptr;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -2,12 +2,12 @@
 // A band of the layout: its kind, design height, whether it grows with its content, the page
 // rules of page headers and footers, and the components it owns (in print order).
 
-#include "component.h"
+#include "reportcomponent.h"
 
 #include <memory>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 enum class BandKind
 {
@@ -62,4 +62,4 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

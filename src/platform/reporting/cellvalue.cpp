@@ -1,8 +1,8 @@
 #include "cellvalue.h"
 
-#include "platform/format/formatting.h"
+#include "formatting.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 double CellValue::toDouble() const
 {
@@ -31,4 +31,4 @@ QString displayTextOf(const CellValue& v)
     return {};
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 struct CellValue
 {
@@ -42,4 +42,4 @@ struct CellValue
 // numbers in the shortest form with the decimal separator.
 QString displayTextOf(const CellValue& value);
 
-} // namespace keldo::report
+} // namespace keldo::reporting

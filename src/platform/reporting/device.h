@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Device
 {
@@ -22,4 +22,4 @@ public:
     virtual void reportDestroyed() {}
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -8,11 +8,11 @@
 #include "reporterror.h"
 #include "textcomponents.h"
 
-#include "platform/format/tdatetime.h"
+#include "tdatetime.h"
 
 #include <algorithm>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 namespace {
 
@@ -398,4 +398,4 @@ void Engine::finishPage(bool last)
     m_page = Page();
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Band;
 class DBCalc;
@@ -96,4 +96,4 @@ private:
     std::map<int, std::pair<CellValue, QString>> m_snapshot;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

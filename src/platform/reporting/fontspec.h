@@ -5,7 +5,7 @@
 #include <QHashFunctions>
 #include <QString>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 struct FontSpec
 {
@@ -28,4 +28,4 @@ inline size_t qHash(const FontSpec& f, size_t seed = 0)
     return qHashMulti(seed, f.family, f.size, f.bold, f.italic, f.underline, f.color.rgba());
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

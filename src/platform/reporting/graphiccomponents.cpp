@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 void Line::place(PrintContext& context, double originX, double originY)
 {
@@ -94,4 +94,4 @@ void CheckBox::place(PrintContext& context, double originX, double originY)
     context.page().add(item);
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

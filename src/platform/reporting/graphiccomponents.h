@@ -2,12 +2,12 @@
 // Components that draw: line with a weight in points, filled box, picture stretched into its
 // frame (aspect kept, centred), and the check box (a small black square, ticked when checked).
 
-#include "component.h"
+#include "reportcomponent.h"
 
 #include <QColor>
 #include <QImage>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 // A colour as the platform's layouts store it: a number 0x00BBGGRR (14145495 is light grey).
 inline QColor colorFromTColor(quint32 value)
@@ -89,4 +89,4 @@ private:
     bool m_checked = false;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

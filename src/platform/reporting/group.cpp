@@ -1,6 +1,6 @@
 #include "group.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 Group::Group(Pipeline* pipeline, QString breakName)
     : m_pipeline(pipeline), m_breakName(std::move(breakName)),
@@ -11,4 +11,4 @@ Group::Group(Pipeline* pipeline, QString breakName)
 
 Group::~Group() = default;
 
-} // namespace keldo::report
+} // namespace keldo::reporting

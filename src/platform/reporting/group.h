@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Pipeline;
 
@@ -42,4 +42,4 @@ private:
     bool m_outline = true;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -2,7 +2,7 @@
 
 #include "reporterror.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 MemoryCursor::MemoryCursor(QStringList fields) : m_fields(std::move(fields)) {}
 
@@ -68,4 +68,4 @@ bool MemoryCursor::locate(const QString& field, const QString& text)
     return false;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

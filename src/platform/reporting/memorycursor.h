@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class MemoryCursor : public RowCursor
 {
@@ -42,4 +42,4 @@ private:
     int m_openCount = 0;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

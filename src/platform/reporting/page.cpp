@@ -1,6 +1,6 @@
 #include "page.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 int Resources::fontIndex(const FontSpec& font)
 {
@@ -63,4 +63,4 @@ void Page::squeeze()
     m_outline.shrink_to_fit();
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 enum class Alignment : quint8
 {
@@ -109,4 +109,4 @@ inline double toMm(qint32 units)
     return units / 100.0;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -2,7 +2,7 @@
 
 #include <QTextStream>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 namespace {
 
@@ -106,4 +106,4 @@ QString PageList::dump(bool withOutline) const
     return out;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

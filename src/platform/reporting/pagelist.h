@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class PageList
 {
@@ -35,4 +35,4 @@ private:
     std::vector<Page> m_pages;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -1,6 +1,6 @@
 #include "pagelistdevice.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 void PageListDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> resources)
 {
@@ -29,4 +29,4 @@ void PageListDevice::abortJob()
         onFinished(false);
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

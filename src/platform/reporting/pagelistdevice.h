@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class PageListDevice : public Device
 {
@@ -36,4 +36,4 @@ private:
     PageSetup m_setup;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

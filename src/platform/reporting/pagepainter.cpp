@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 PagePainter::PagePainter(const Resources& resources) : m_resources(resources), m_metrics(resources)
 {
@@ -101,4 +101,4 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpi, QPointF
     }
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Page;
 class Resources;
@@ -33,4 +33,4 @@ private:
     int m_deviceDpi = 0;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

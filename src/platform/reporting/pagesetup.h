@@ -4,7 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 struct PageSetup
 {
@@ -37,4 +37,4 @@ struct PageSetup
     double printableHeight() const { return pageHeight() - marginTop - marginBottom; }
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

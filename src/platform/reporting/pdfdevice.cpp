@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 PdfDevice::PdfDevice(QString fileName, int resolution)
     : m_fileName(std::move(fileName)), m_resolution(resolution)
@@ -70,4 +70,4 @@ void PdfDevice::abortJob()
         QFile::remove(m_fileName);
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -11,7 +11,7 @@
 class QPainter;
 class QPdfWriter;
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class PagePainter;
 
@@ -38,4 +38,4 @@ private:
     int m_pages = 0;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

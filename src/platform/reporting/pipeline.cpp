@@ -2,7 +2,7 @@
 
 #include "reporterror.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 Pipeline::Pipeline(QString name) : m_name(std::move(name)) {}
 
@@ -59,4 +59,4 @@ void Pipeline::end()
         m_cursor->close();
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

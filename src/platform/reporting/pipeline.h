@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Pipeline
 {
@@ -45,4 +45,4 @@ private:
     bool m_closeDataSource = false;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

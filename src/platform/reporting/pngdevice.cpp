@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 PngDevice::PngDevice(QString filePattern, int dpi) : m_pattern(std::move(filePattern)), m_dpi(dpi)
 {
@@ -43,4 +43,4 @@ void PngDevice::receivePage(Page&& page)
     m_files << file;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class PngDevice : public Device
 {
@@ -32,4 +32,4 @@ private:
     QStringList m_files;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -8,7 +8,7 @@
 #include "pagesetup.h"
 #include "textmetrics.h"
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Pipeline;
 
@@ -28,4 +28,4 @@ public:
     virtual const PageSetup& pageSetup() const = 0;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

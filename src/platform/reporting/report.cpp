@@ -4,13 +4,11 @@
 #include "engine.h"
 #include "pdfdevice.h"
 #include "pipeline.h"
-#include "printerdevice.h"
 #include "reporterror.h"
 
-#include <QPrinter>
 #include <algorithm>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 Report::Report(QString name) : m_name(std::move(name)) {}
 
@@ -98,22 +96,21 @@ void Report::printToPdf()
     generate(device);
 }
 
-bool Report::runPrintDialog(QPrinter& printer, int pageCount) const
+namespace {
+Report::PrinterOutput g_printerOutput = nullptr;
+}
+
+void Report::setPrinterOutput(PrinterOutput output)
 {
-    if (m_printDialog)
-        return m_printDialog(printer);
-    return PrinterDevice::execSystemDialog(printer, pageCount);
+    g_printerOutput = output;
 }
 
 void Report::printToPrinter()
 {
-    PrinterDevice::requireInstalledPrinter();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_pageSetup.documentName);
-    if (m_showPrintDialog && !runPrintDialog(printer, 0))
-        return;
-    PrinterDevice device(printer);
-    generate(device);
+    if (!g_printerOutput)
+        throw ReportError(
+            QStringLiteral("A impressão não está disponível neste programa (sem suporte a impressoras)."));
+    g_printerOutput(*this);
 }
 
 void Report::generate(Device& device)
@@ -166,4 +163,4 @@ void Report::generate(const std::vector<Device*>& devices)
     }
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

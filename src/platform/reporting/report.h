@@ -18,7 +18,7 @@
 
 class QPrinter;
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Device;
 class Pipeline;
@@ -68,14 +68,19 @@ public:
     // Replaces the system print dialog (tests, scripted runs); returns false to cancel.
     using PrintDialogFunction = std::function<bool(QPrinter& printer)>;
     void setPrintDialogFunction(PrintDialogFunction f) { m_printDialog = std::move(f); }
-    // Runs the print dialog (or its replacement) when printing asks for one.
-    bool runPrintDialog(QPrinter& printer, int pageCount) const;
+    const PrintDialogFunction& printDialogFunction() const { return m_printDialog; }
 
     // Devices that printToDevices renders into (the viewer attaches its own).
     void attachDevice(Device* device);
     void detachDevice(Device* device);
     void printToDevices();
     void print();
+
+    // Output to a printer needs the platform's printer support, which lives with the windows;
+    // that layer installs its printing here (reportviewer/printing.h). Until then the device
+    // "Printer" is refused with a ReportError.
+    using PrinterOutput = void (*)(Report& report);
+    static void setPrinterOutput(PrinterOutput output);
     void generate(Device& device);
     void generate(const std::vector<Device*>& devices);
 
@@ -102,4 +107,4 @@ private:
     PrintDialogFunction m_printDialog;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class ReportError : public std::runtime_error
 {
@@ -15,4 +15,4 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class RowCursor
 {
@@ -31,4 +31,4 @@ public:
     virtual QString displayText(int index) const = 0;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

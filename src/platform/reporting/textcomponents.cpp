@@ -5,11 +5,11 @@
 #include "printcontext.h"
 #include "reporterror.h"
 
-#include "platform/format/formatting.h"
+#include "formatting.h"
 
 #include <algorithm>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 using namespace keldo::format;
 
@@ -259,4 +259,4 @@ QString DBMemo::computeText(PrintContext& context)
     return context.fieldText(*m_pipeline, m_index);
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

@@ -5,14 +5,14 @@
 // Display formats follow the platform's FormatFloat / FormatDateTime; a value that is null
 // prints nothing; blank-when-zero prints nothing for a zero number.
 
-#include "component.h"
+#include "reportcomponent.h"
 #include "fontspec.h"
 #include "page.h"
 
 #include <QStringList>
 #include <QVariant>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Group;
 class Pipeline;
@@ -245,4 +245,4 @@ private:
     int m_index = -1;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

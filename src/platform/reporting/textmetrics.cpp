@@ -6,7 +6,7 @@
 #include <QImage>
 #include <mutex>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 namespace {
 
@@ -124,4 +124,4 @@ QStringList TextMetrics::wrap(int font, const QString& text, double widthMm) con
     return lines;
 }
 
-} // namespace keldo::report
+} // namespace keldo::reporting

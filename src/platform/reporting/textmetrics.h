@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace keldo::report {
+namespace keldo::reporting {
 
 class Resources;
 
@@ -42,4 +42,4 @@ private:
     mutable std::vector<std::unique_ptr<Entry>> m_entries;
 };
 
-} // namespace keldo::report
+} // namespace keldo::reporting

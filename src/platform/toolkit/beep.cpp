@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 std::function<void()>& handlerSlot()
@@ -25,4 +25,4 @@ std::function<void()> setBeepHandler(std::function<void()> handler)
     return std::exchange(handlerSlot(), std::move(handler));
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

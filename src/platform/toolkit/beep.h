@@ -4,10 +4,10 @@
 
 #include <functional>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 void Beep();
 // Installs a handler (null: the system beep) and returns the previous one.
 std::function<void()> setBeepHandler(std::function<void()> handler);
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 const QList<std::pair<const char*, const char*>>& defaults()
@@ -73,4 +73,4 @@ void resetBuiltInTexts()
         texts().insert(QString::fromLatin1(key), QString::fromUtf8(text));
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace BuiltIn {
 inline constexpr const char* Warning = "SMsgDlgWarning";
@@ -36,4 +36,4 @@ QStringList builtInTextKeys();
 // Puts every key back to its default text.
 void resetBuiltInTexts();
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

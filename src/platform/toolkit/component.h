@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 
@@ -30,4 +30,4 @@ public:
     virtual QObject* asObject() = 0;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 // Key down: `Key` is the platform's virtual-key code; setting it to 0 swallows the key.
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
@@ -54,4 +54,4 @@ public:
     virtual void afterEnter() {}
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

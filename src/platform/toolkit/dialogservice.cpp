@@ -11,7 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 struct ButtonInfo
@@ -238,4 +238,4 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags)
     return dialogService().message(request);
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

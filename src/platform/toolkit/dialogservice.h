@@ -15,7 +15,7 @@
 
 class QPrinter;
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 enum TMsgDlgType
 {
@@ -145,4 +145,4 @@ enum : int
 // The system message box: button set and icon from `flags`; returns IDOK, IDYES, ...
 int MessageBox(const QString& text, const QString& caption, unsigned flags);
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -4,7 +4,7 @@
 
 #include <QDebug>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 ExceptionSink& sinkSlot()
@@ -63,4 +63,4 @@ bool dispatch(QObject* sender, const std::function<void()>& handler) noexcept
     }
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

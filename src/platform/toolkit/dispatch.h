@@ -12,7 +12,7 @@
 #include <functional>
 #include <utility>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 // Receives every exception that escapes a handler, except the silent abort. It must not throw.
 using ExceptionSink = std::function<void(QObject* sender, std::exception_ptr error)>;
@@ -36,4 +36,4 @@ template <class F> auto guarded(QObject* sender, F f)
     };
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -1,6 +1,6 @@
 #include "exceptions.h"
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 void Abort()
 {
@@ -17,4 +17,4 @@ QString ExceptionMessage(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

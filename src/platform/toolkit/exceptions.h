@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 // The silent abort: cancels the current action; never shown, never reaches the error handler.
 class EAbort : public std::exception
@@ -30,4 +30,4 @@ public:
 // The message of an exception as text (what() is UTF-8).
 QString ExceptionMessage(const std::exception& e);
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

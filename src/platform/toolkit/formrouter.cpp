@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 FormRouter* s_router = nullptr;
@@ -281,4 +281,4 @@ bool FormRouter::windowMousePress(QWindow* window, QMouseEvent* event)
     return false;
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -12,7 +12,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QWindow;
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class TForm;
 
@@ -47,4 +47,4 @@ private:
     bool m_replaying = false;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

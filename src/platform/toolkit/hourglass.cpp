@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 HourglassCursor::HourglassCursor()
 {
@@ -15,4 +15,4 @@ HourglassCursor::~HourglassCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -2,7 +2,7 @@
 // Shows the hourglass (wait) cursor for its lifetime and restores the previous cursor on every
 // path out of the scope, exceptions included. Guards nest.
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class HourglassCursor
 {
@@ -13,4 +13,4 @@ public:
     HourglassCursor& operator=(const HourglassCursor&) = delete;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -1,6 +1,6 @@
 #include "keys.h"
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 int virtualKeyOf(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -109,4 +109,4 @@ QChar keyCharOf(const QKeyEvent& event)
     return QChar();
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -5,7 +5,7 @@
 #include <QFlags>
 #include <QKeyEvent>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 enum TShiftFlag
 {
@@ -57,4 +57,4 @@ TShiftState shiftStateOf(Qt::KeyboardModifiers modifiers);
 // Backspace), or a null character when it delivers none.
 QChar keyCharOf(const QKeyEvent& event);
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 TApplication* s_instance = nullptr;
@@ -157,4 +157,4 @@ void TApplication::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

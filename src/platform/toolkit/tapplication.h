@@ -19,7 +19,7 @@
 
 class QApplication;
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class FormRouter;
 
@@ -94,4 +94,4 @@ inline TApplication* Application()
     return TApplication::instance();
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

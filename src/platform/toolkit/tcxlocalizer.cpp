@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 struct Parsed
@@ -125,4 +125,4 @@ void TcxLocalizer::restore()
     m_applied.clear();
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class ELocalizerError : public std::runtime_error
 {
@@ -56,4 +56,4 @@ private:
     bool m_active = false;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

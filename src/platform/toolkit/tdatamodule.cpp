@@ -4,7 +4,7 @@
 
 #include <QEvent>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 TDataModule::TDataModule(const QString& name, QObject* parent) : QObject(parent)
 {
@@ -47,4 +47,4 @@ void TDataModule::runDestroy()
         dispatch(this, [this] { OnDestroy(this); });
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class TDataModule : public QObject, public TOwnedComponent
 {
@@ -34,4 +34,4 @@ private:
     bool m_destroyed = false;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

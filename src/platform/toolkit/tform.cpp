@@ -17,7 +17,7 @@
 
 #include <stdexcept>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 FormRouter* requireRouter()
@@ -503,4 +503,4 @@ void TForm::closeEvent(QCloseEvent* e)
         dispatch(this, [this] { Close(); });
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -29,7 +29,7 @@
 class QEventLoop;
 class QMenu;
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 using TModalResult = int;
 enum : TModalResult
@@ -227,4 +227,4 @@ template <class T, class... Args> FormPtr<T> MakeForm(Args&&... args)
     return form;
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

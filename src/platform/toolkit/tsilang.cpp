@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QMetaProperty>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 namespace {
 bool hasProperty(const QObject* o, const char* name)
@@ -143,4 +143,4 @@ QObject* TsiLang::findComponent(const QString& name) const
     return m_window->findChild<QObject*>(name);
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class TsiLangDispatcher;
 
@@ -65,4 +65,4 @@ private:
     int m_language = 1;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

@@ -2,7 +2,7 @@
 
 #include "tsilang.h"
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 TsiLangDispatcher::TsiLangDispatcher(const QString& name, QObject* parent)
     : QObject(parent), m_names{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
@@ -51,4 +51,4 @@ int TsiLangDispatcher::translatorCount() const
     return n;
 }
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

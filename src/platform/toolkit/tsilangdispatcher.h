@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
-namespace keldo::ui {
+namespace keldo::toolkit {
 
 class TsiLang;
 
@@ -41,4 +41,4 @@ private:
     QList<QPointer<TsiLang>> m_translators;
 };
 
-} // namespace keldo::ui
+} // namespace keldo::toolkit

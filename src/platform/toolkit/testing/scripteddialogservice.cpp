@@ -2,7 +2,7 @@
 
 #include <QPrinter>
 
-namespace keldo::ui::testing {
+namespace keldo::toolkit::testing {
 
 QStringList ScriptedDialogService::texts() const
 {
@@ -92,4 +92,4 @@ ScopedDialogService::~ScopedDialogService()
     setDialogService(std::move(m_previous));
 }
 
-} // namespace keldo::ui::testing
+} // namespace keldo::toolkit::testing

@@ -5,14 +5,14 @@
 // dialog without an answer is cancelled. The clipboard is kept in memory.
 // Install it with ScopedDialogService for the length of a test.
 
-#include "platform/toolkit/dialogservice.h"
+#include "dialogservice.h"
 
 #include <QStringList>
 
 #include <deque>
 #include <vector>
 
-namespace keldo::ui::testing {
+namespace keldo::toolkit::testing {
 
 struct MessageRecord
 {
@@ -83,4 +83,4 @@ private:
     std::unique_ptr<DialogService> m_previous;
 };
 
-} // namespace keldo::ui::testing
+} // namespace keldo::toolkit::testing

@@ -1,0 +1,234 @@
+#include "reportcommand.h"
+
+#include "csvwriter.h"
+
+#include "tdatabase.h"
+#include "tquery.h"
+#include "reportqueries.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace keldo::cli::reportcommand {
+
+using report::AdvanceFilter;
+
+namespace {
+
+const QString kDatabaseName = QStringLiteral("Data_Base");
+
+[[noreturn]] void usageError(const QString& reason)
+{
+    throw std::invalid_argument(reason.toStdString());
+}
+
+void print(std::FILE* out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), out);
+}
+
+double parseCode(const QString& option, const QString& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,15}$"));
+    if (!digits.match(value).hasMatch())
+        usageError(QStringLiteral("%1 takes a code of digits, not '%2'").arg(option, value));
+    return value.toDouble();
+}
+
+report::TDateTime parseDate(const QString& option, const QString& value)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    const QDate date = QDate::fromString(value, QStringLiteral("dd/MM/yyyy"));
+    if (!shape.match(value).hasMatch() || !date.isValid())
+        usageError(QStringLiteral("%1 takes a date DD/MM/YYYY, not '%2'").arg(option, value));
+    return format::EncodeDate(date.year(), date.month(), date.day());
+}
+
+void parsePurchaseOrder(const QString& value, AdvanceFilter& filter)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,9})/(\\d{1,15})$"));
+    const QRegularExpressionMatch m = shape.match(value);
+    if (!m.hasMatch())
+        usageError(QStringLiteral("--ordem-compra takes ANO/NUMERO, not '%1'").arg(value));
+    filter.anoOrdemCompra = m.captured(1).toDouble();
+    filter.numeroOrdemCompra = m.captured(2).toDouble();
+}
+
+QueryChoice parseQuery(const QString& value)
+{
+    if (value == QLatin1String("relatorio"))
+        return QueryChoice::Relatorio;
+    if (value == QLatin1String("subrelatorio"))
+        return QueryChoice::SubRelatorio;
+    if (value == QLatin1String("sintetico"))
+        return QueryChoice::Sintetico;
+    usageError(
+        QStringLiteral("--query takes relatorio, subrelatorio or sintetico, not '%1'").arg(value));
+}
+
+bool applySwitch(const QString& arg, AdvanceFilter& f)
+{
+    struct Switch
+    {
+        const char* name;
+        bool AdvanceFilter::*member;
+        bool value;
+    };
+    static const Switch switches[] = {
+        {"--pendentes", &AdvanceFilter::pendentes, true},
+        {"--sem-pendentes", &AdvanceFilter::pendentes, false},
+        {"--compensados", &AdvanceFilter::compensados, true},
+        {"--sem-compensados", &AdvanceFilter::compensados, false},
+        {"--analitico", &AdvanceFilter::analitico, true},
+        {"--sintetico", &AdvanceFilter::analitico, false},
+        {"--numerica", &AdvanceFilter::ordemNumerica, true},
+        {"--alfabetica", &AdvanceFilter::ordemNumerica, false},
+        {"--rede", &AdvanceFilter::filtraRede, true},
+    };
+    for (const Switch& s : switches) {
+        if (arg == QLatin1String(s.name)) {
+            f.*s.member = s.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void applyValue(const QString& arg, const QString& value, Options& o)
+{
+    AdvanceFilter& f = o.filter;
+    if (arg == QLatin1String("--db"))
+        o.database = value;
+    else if (arg == QLatin1String("--output"))
+        o.output = value;
+    else if (arg == QLatin1String("--empresa"))
+        f.codigoEmpresa = parseCode(arg, value);
+    else if (arg == QLatin1String("--fornecedor"))
+        f.codigoFornecedor = parseCode(arg, value);
+    else if (arg == QLatin1String("--empenho"))
+        f.empenho = parseCode(arg, value);
+    else if (arg == QLatin1String("--ordem-venda"))
+        f.ordemVenda = parseCode(arg, value);
+    else if (arg == QLatin1String("--ordem-compra"))
+        parsePurchaseOrder(value, f);
+    else if (arg == QLatin1String("--data-inicial"))
+        f.dataInicial = parseDate(arg, value);
+    else if (arg == QLatin1String("--data-final"))
+        f.dataFinal = parseDate(arg, value);
+    else if (arg == QLatin1String("--data-base"))
+        f.dataBase = parseDate(arg, value);
+    else if (arg == QLatin1String("--query"))
+        o.query = parseQuery(value);
+    else
+        usageError(QStringLiteral("unknown option %1").arg(arg));
+}
+
+db::TQuery& chosenQuery(report::ReportQueries& queries, const Options& options)
+{
+    QueryChoice choice = options.query;
+    if (choice == QueryChoice::Layout)
+        choice = options.filter.analitico ? QueryChoice::Relatorio : QueryChoice::Sintetico;
+    switch (choice) {
+    case QueryChoice::SubRelatorio:
+        queries.prepareAnalytic(options.filter);
+        return queries.Q_SubRelatorio;
+    case QueryChoice::Relatorio:
+        // The document list is opened too, as a run does: its errors are the run's errors.
+        queries.prepareAnalytic(options.filter);
+        queries.Q_Relatorio.Open();
+        return queries.Q_Relatorio;
+    default:
+        queries.prepareSynthetic(options.filter);
+        queries.Q_RelatorioSintetico.Open();
+        return queries.Q_RelatorioSintetico;
+    }
+}
+
+void writeCsvFile(db::TQuery& query, const QString& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
+    if (!file)
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());
+    query.First();
+    writeCsv(query, file.get());
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "usage: keldo-report --db FILE --output FILE.csv [options]\n"
+        "  --empresa N            company (0: every allowed company; default 0)\n"
+        "  --fornecedor N         supplier (0: all; default 0)\n"
+        "  --empenho N            accounting commitment account (0: all; default 0)\n"
+        "  --ordem-venda N        sales order (0: all; default 0)\n"
+        "  --ordem-compra ANO/NUMERO  purchase order (default none)\n"
+        "  --data-inicial DD/MM/YYYY  --data-final DD/MM/YYYY  --data-base DD/MM/YYYY\n"
+        "                         period of payment and base date (default today)\n"
+        "  --pendentes | --sem-pendentes      pending advances (default on)\n"
+        "  --compensados | --sem-compensados  compensated advances (default off)\n"
+        "  --analitico | --sintetico          layout (default synthetic)\n"
+        "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
+        "  --rede                 supplier-network filter (default off)\n"
+        "  --query relatorio|subrelatorio|sintetico\n"
+        "                         query whose rows go to the CSV (default: the layout's main one)\n");
+}
+
+Options parseArguments(const QStringList& args, report::TDateTime today)
+{
+    Options o;
+    o.filter = report::defaultFilter(today);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (applySwitch(arg, o.filter))
+            continue;
+        if (!arg.startsWith(QLatin1String("--")))
+            usageError(QStringLiteral("unexpected argument '%1'").arg(arg));
+        if (i + 1 >= args.size())
+            usageError(QStringLiteral("%1 needs a value").arg(arg));
+        applyValue(arg, args[++i], o);
+    }
+    if (o.database.isEmpty())
+        usageError(QStringLiteral("--db FILE is required"));
+    if (o.output.isEmpty())
+        usageError(QStringLiteral("--output FILE is required"));
+    if (QFileInfo(o.output).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv)").arg(o.output));
+    return o;
+}
+
+int run(const Options& options, std::FILE* err)
+{
+    const QString refused = report::periodError(options.filter);
+    if (!refused.isEmpty()) {
+        print(err, refused + u'\n');
+        return UsageFailure;
+    }
+    try {
+        db::TDatabase database;
+        database.SetDatabaseName(kDatabaseName);
+        database.SetDriverName(QStringLiteral("SQLITE"));
+        database.SetParams({QStringLiteral("PATH=") + options.database});
+        database.Open();
+        report::ReportQueries queries(kDatabaseName);
+        writeCsvFile(chosenQuery(queries, options), options.output);
+        return Success;
+    } catch (const std::exception& e) {
+        print(err, QString::fromUtf8(e.what()) + u'\n');
+        return DatabaseFailure;
+    }
+}
+
+} // namespace keldo::cli::reportcommand

@@ -1,0 +1,158 @@
+#include "sqlcommand.h"
+
+#include "csvwriter.h"
+
+#include "errors.h"
+#include "paramparser.h"
+#include "sqlitedriver.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "tdatetime.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace keldo::cli::sqlcommand {
+
+using namespace keldo::db;
+
+namespace {
+
+const QString kDatabaseName = QStringLiteral("KELDO_SQL");
+
+[[noreturn]] void usageError(const QString& reason)
+{
+    throw std::invalid_argument(reason.toStdString());
+}
+
+void print(std::FILE* out, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), out);
+}
+
+// Numbers as numbers, d:DD/MM/YYYY as a date, anything else as text.
+void assignParam(TParam& param, const QString& value)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,18}$"));
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (value.startsWith(QLatin1String("d:"))) {
+        const QDate date = QDate::fromString(value.mid(2), QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            usageError(QStringLiteral("not a date (d:DD/MM/YYYY): %1").arg(value));
+        param.AsDateTime(keldo::format::EncodeDate(date.year(), date.month(), date.day()));
+    } else if (integer.match(value).hasMatch()) {
+        param.AsInteger(value.toLongLong());
+    } else if (decimal.match(value).hasMatch()) {
+        const std::string text = value.toStdString();
+        double number = 0;
+        const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+        std::from_chars(begin, text.data() + text.size(), number);
+        param.AsFloat(number);
+    } else {
+        param.AsString(value);
+    }
+}
+
+int translateOnly(const Options& options, std::FILE* out)
+{
+    const ParsedStatement parsed = parseParameters(options.statement);
+    for (const std::string& statement : SqliteDriver::translate(parsed.text))
+        print(out, QString::fromStdString(statement) + QLatin1String(";\n"));
+    return Success;
+}
+
+void bindParams(TQuery& query, const Options& options)
+{
+    for (const auto& [name, value] : options.params) {
+        TParam* param = query.FindParam(name);
+        if (!param)
+            usageError(QStringLiteral("the statement has no parameter %1").arg(name));
+        assignParam(*param, value);
+    }
+    for (int i = 0; i < query.ParamCount(); ++i)
+        if (!query.Params(i).Bound())
+            usageError(QStringLiteral("no value for parameter %1 (use --param %1=VALUE)")
+                           .arg(query.Params(i).Name()));
+}
+
+} // namespace
+
+QString usage()
+{
+    return QStringLiteral(
+        "usage: keldo-sql --db FILE [--param NAME=VALUE]... [--translate] STATEMENT\n"
+        "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
+        "                      anything else as text\n"
+        "  --translate         print the SQLite text instead of running the statement\n");
+}
+
+Options parseArguments(const QStringList& args)
+{
+    Options options;
+    bool haveStatement = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const auto next = [&]() -> QString {
+            if (i + 1 >= args.size())
+                usageError(QStringLiteral("%1 needs a value").arg(arg));
+            return args[++i];
+        };
+        if (arg == QLatin1String("--db")) {
+            options.database = next();
+        } else if (arg == QLatin1String("--param")) {
+            const QString pair = next();
+            const qsizetype eq = pair.indexOf(u'=');
+            if (eq <= 0)
+                usageError(QStringLiteral("--param takes NAME=VALUE, not %1").arg(pair));
+            options.params.emplace_back(pair.left(eq), pair.mid(eq + 1));
+        } else if (arg == QLatin1String("--translate")) {
+            options.translate = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            usageError(QStringLiteral("unknown option %1").arg(arg));
+        } else if (haveStatement) {
+            usageError(QStringLiteral("only one statement may be given"));
+        } else {
+            options.statement = arg;
+            haveStatement = true;
+        }
+    }
+    if (!haveStatement || options.statement.trimmed().isEmpty())
+        usageError(QStringLiteral("no statement given"));
+    if (options.database.isEmpty() && !options.translate)
+        usageError(QStringLiteral("--db FILE is required"));
+    return options;
+}
+
+int run(const Options& options, std::FILE* out, std::FILE* err)
+{
+    try {
+        if (options.translate)
+            return translateOnly(options, out);
+        TDatabase database;
+        database.SetDatabaseName(kDatabaseName);
+        database.SetDriverName(QStringLiteral("SQLITE"));
+        database.SetParams({QStringLiteral("PATH=") + options.database});
+        TQuery query;
+        query.SetDatabaseName(kDatabaseName);
+        query.SQL().SetText(options.statement);
+        bindParams(query, options);
+        if (query.execute())
+            writeCsv(query, out);
+        else
+            print(out, QStringLiteral("ROWS_AFFECTED\n%1\n").arg(query.RowsAffected()));
+        return Success;
+    } catch (const std::invalid_argument& e) {
+        print(err, QStringLiteral("keldo-sql: %1\n").arg(QString::fromUtf8(e.what())));
+        return UsageFailure;
+    } catch (const std::exception& e) {
+        print(err, QString::fromUtf8(e.what()) + u'\n');
+        return DatabaseFailure;
+    }
+}
+
+} // namespace keldo::cli::sqlcommand

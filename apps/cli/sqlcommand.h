@@ -1,0 +1,34 @@
+#pragma once
+// The keldo-sql command: parses the command line, runs the statement and writes the result.
+// Exit status 0 on success, 1 on a database error (its message on stderr), 2 on a usage error.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace keldo::cli::sqlcommand {
+
+enum ExitStatus
+{
+    Success = 0,
+    DatabaseFailure = 1,
+    UsageFailure = 2
+};
+
+struct Options
+{
+    QString database;
+    QString statement;
+    std::vector<std::pair<QString, QString>> params; // NAME, VALUE as given
+    bool translate = false;
+};
+
+// Throws std::invalid_argument with the reason for a usage error.
+Options parseArguments(const QStringList& args);
+int run(const Options& options, std::FILE* out, std::FILE* err);
+QString usage();
+
+} // namespace keldo::cli::sqlcommand

@@ -1,0 +1,65 @@
+#include "hostsession.h"
+
+#include "embeddeddatabase.h"
+#include "errors.h"
+#include "tdatabase.h"
+#include "tquery.h"
+
+#include <QFileInfo>
+
+namespace keldo::host {
+
+namespace {
+const QString kHostDatabase = QStringLiteral("Host_Base");
+}
+
+HostSession::HostSession(const QString& databaseFile)
+{
+    if (!QFileInfo::exists(databaseFile))
+        throw keldo::db::EDatabaseError(
+            QStringLiteral("The database file %1 does not exist.").arg(databaseFile));
+    keldo::embedded::installEmbeddedDatabase();
+    m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
+    m_handle =
+        keldo::db::Session::defaultSession().openConnection(QStringLiteral("SQLITE"), m_params);
+    m_database = std::make_unique<keldo::db::TDatabase>();
+    m_database->SetDatabaseName(kHostDatabase);
+    m_database->SetHandle(m_handle);
+}
+
+HostSession::~HostSession()
+{
+    m_database.reset();
+    if (m_handle)
+        keldo::db::Session::defaultSession().closeConnection(m_handle);
+}
+
+void HostSession::setCompany(double company)
+{
+    keldo::db::TQuery q;
+    q.SetDatabaseName(kHostDatabase);
+    q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
+    q.ExecSQL();
+}
+
+void HostSession::writeSessionRows(int language, double company)
+{
+    QStringList rows = m_params;
+    rows << QStringLiteral("LANGUAGE=%1").arg(language)
+         << QStringLiteral("DEFAULT COMPANY=%1").arg(company);
+    keldo::db::TQuery q;
+    q.SetDatabaseName(kHostDatabase);
+    q.SQL().SetText(QStringLiteral("insert into KELDO.KELDO_SESSION (NAME, N_VALUE, C_VALUE) "
+                                   "values (:NAME, :N_VALUE, :C_VALUE)"));
+    int order = 1;
+    for (const QString& row : rows) {
+        const int eq = row.indexOf(QLatin1Char('='));
+        q.ParamByName(QStringLiteral("NAME")).AsString(QStringLiteral("*BDE*") + row.left(eq));
+        q.ParamByName(QStringLiteral("N_VALUE")).AsInteger(order++);
+        q.ParamByName(QStringLiteral("C_VALUE")).AsString(row.mid(eq + 1));
+        q.ExecSQL();
+    }
+}
+
+} // namespace keldo::host

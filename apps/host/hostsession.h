@@ -1,0 +1,39 @@
+#pragma once
+// What the suite's desktop application does for a module before it loads it: open the database
+// through the data-access layer, make a company current on that connection and leave the
+// connection's parameters in the session table for the module to read ("*BDE*" + NAME rows).
+
+#include "session.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace keldo::db {
+class TDatabase;
+}
+
+namespace keldo::host {
+
+class HostSession
+{
+public:
+    // Opens the embedded database file; throws EDatabaseError (missing file, not a database).
+    explicit HostSession(const QString& databaseFile);
+    ~HostSession();
+
+    keldo::db::DatabaseHandle handle() const { return m_handle; }
+    QStringList connectionParams() const { return m_params; }
+
+    void setCompany(double company);
+    // Writes the connection parameters plus LANGUAGE and DEFAULT COMPANY as session rows.
+    void writeSessionRows(int language, double company);
+
+private:
+    QStringList m_params;
+    keldo::db::DatabaseHandle m_handle = nullptr;
+    std::unique_ptr<keldo::db::TDatabase> m_database;
+};
+
+} // namespace keldo::host

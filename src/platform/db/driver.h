@@ -1,0 +1,52 @@
+#pragma once
+// The interface every database driver implements. A driver opens connections from a parameter
+// list of NAME=VALUE lines; a connection runs one statement whose bind markers are '?' (one per
+// occurrence, values given in occurrence order). Errors are EDatabaseError with the driver's
+// message.
+
+#include "resultset.h"
+#include "variant.h"
+
+#include "keldo_db_export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace keldo::db {
+
+struct StatementResult
+{
+    std::unique_ptr<ResultSet> rows; // set when the statement produced a cursor
+    long long rowsAffected = 0;
+};
+
+class KELDO_DB_EXPORT Connection
+{
+public:
+    virtual ~Connection();
+    // Cursor: a statement that yields no rows is refused. Command: rows of a query are read and
+    // dropped. Either: rows are returned when the statement yields them.
+    enum class Mode
+    {
+        Cursor,
+        Command,
+        Either
+    };
+    virtual StatementResult run(const QString& sql, const std::vector<Variant>& values,
+                                Mode mode) = 0;
+};
+
+class KELDO_DB_EXPORT Driver
+{
+public:
+    virtual ~Driver();
+    virtual std::unique_ptr<Connection> connect(const QStringList& params) = 0;
+};
+
+// Value of NAME in a NAME=VALUE list (name compared without case); empty when absent.
+KELDO_DB_EXPORT QString paramValue(const QStringList& params, const QString& name);
+
+} // namespace keldo::db

@@ -1,0 +1,307 @@
+#include "resultset.h"
+
+#include "errors.h"
+#include "tdatetime.h"
+
+#include <QByteArray>
+
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace keldo::db {
+
+namespace {
+
+bool contains(const std::string& upper, const char* what)
+{
+    return upper.find(what) != std::string::npos;
+}
+
+// "YYYY-MM-DD HH:MM:SS", the storage form of dates.
+bool hasDateShape(std::string_view s)
+{
+    static constexpr std::string_view shape = "0000-00-00 00:00:00";
+    if (s.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool digit = s[i] >= '0' && s[i] <= '9';
+        if (shape[i] == '0' ? !digit : s[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+int digits(std::string_view s, std::size_t pos, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i)
+        value = value * 10 + (s[i] - '0');
+    return value;
+}
+
+// The storage form read without going through QString (a result may hold a million dates);
+// other forms the platform accepts take the general route.
+bool parseDate(std::string_view s, TDateTime& out)
+{
+    namespace fmt = keldo::format;
+    if (!hasDateShape(s))
+        return fmt::TryIsoToDateTime(QString::fromUtf8(s.data(), qsizetype(s.size())), out);
+    const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+    const int h = digits(s, 11, 2), n = digits(s, 14, 2), sec = digits(s, 17, 2);
+    if (!fmt::IsValidDate(y, m, d) || h > 23 || n > 59 || sec > 59)
+        return false;
+    out = fmt::EncodeDate(y, m, d) + fmt::EncodeTime(h, n, sec);
+    return true;
+}
+
+// Numbers as Oracle prints them in text: shortest round-trip, whole numbers without ".0".
+std::string numberText(double value)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+} // namespace
+
+Column::Column(QString name, std::string declaredType)
+    : m_name(std::move(name)), m_declaredType(std::move(declaredType))
+{
+    for (char& c : m_declaredType)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void Column::appendNull()
+{
+    m_flags.push_back(Null);
+    m_slots.push_back(0);
+}
+
+void Column::appendInteger(qint64 value)
+{
+    m_flags.push_back(Integer);
+    m_slots.push_back(static_cast<std::uint64_t>(value));
+}
+
+void Column::appendFloat(double value)
+{
+    m_flags.push_back(Float);
+    m_slots.push_back(std::bit_cast<std::uint64_t>(value));
+}
+
+void Column::appendText(std::string_view utf8)
+{
+    m_flags.push_back(Text);
+    m_slots.push_back(storeBytes(utf8));
+}
+
+void Column::appendBlob(std::string_view bytes)
+{
+    m_flags.push_back(Blob);
+    m_slots.push_back(storeBytes(bytes));
+}
+
+std::uint64_t Column::storeBytes(std::string_view bytes)
+{
+    if (m_buffer.size() + bytes.size() > UINT32_MAX)
+        throw EDatabaseError(QStringLiteral("Result column %1 exceeds 4 GB of text").arg(m_name));
+    const std::uint64_t offset = m_buffer.size();
+    m_buffer.append(bytes);
+    return (offset << 32) | bytes.size();
+}
+
+std::string_view Column::bytes(std::size_t row) const
+{
+    const std::uint64_t slot = m_slots[row];
+    return std::string_view(m_buffer).substr(slot >> 32, slot & 0xffffffffu);
+}
+
+double Column::number(std::size_t row) const
+{
+    return std::bit_cast<double>(m_slots[row]);
+}
+
+TFieldType Column::settleType() const
+{
+    const std::string& d = m_declaredType;
+    if (contains(d, "DATE") || contains(d, "TIME"))
+        return ftDateTime;
+    if (contains(d, "BLOB") || contains(d, "RAW"))
+        return ftBlob;
+    if (contains(d, "CLOB") || contains(d, "LONG") || contains(d, "MEMO"))
+        return ftMemo;
+    if (contains(d, "CHAR") || contains(d, "TEXT"))
+        return ftString;
+    bool anyText = false, anyBlob = false, anyFloat = false, allDates = true, any = false;
+    for (std::size_t row = 0; row < m_flags.size(); ++row) {
+        switch (m_flags[row]) {
+        case Null:
+            continue;
+        case Integer:
+            allDates = false;
+            break;
+        case Float:
+            anyFloat = true;
+            allDates = false;
+            break;
+        case Text:
+            anyText = true;
+            allDates = allDates && hasDateShape(bytes(row));
+            break;
+        case Blob:
+            anyBlob = true;
+            allDates = false;
+            break;
+        }
+        any = true;
+    }
+    if (anyBlob)
+        return ftBlob;
+    if (anyText)
+        return d.empty() && allDates ? ftDateTime : ftString;
+    if (!any && d.empty())
+        return ftString;
+    // Oracle numbers are floating point; integers only where the declared type says so.
+    return contains(d, "INT") && !anyFloat ? ftInteger : ftFloat;
+}
+
+void Column::finish()
+{
+    TFieldType type = settleType();
+    // A declared date column holding text that is not a date stays a string column.
+    if (type != ftDateTime || !convertDates()) {
+        if (type == ftDateTime)
+            type = ftString;
+        convertTo(type);
+    }
+    m_type = type;
+    m_flags.shrink_to_fit();
+    m_slots.shrink_to_fit();
+    m_buffer.shrink_to_fit();
+}
+
+bool Column::convertDates()
+{
+    std::vector<std::uint64_t> dates(m_slots.size(), 0);
+    for (std::size_t row = 0; row < m_flags.size(); ++row) {
+        const std::uint64_t slot = m_slots[row];
+        TDateTime value = 0;
+        switch (m_flags[row]) {
+        case Null:
+            continue;
+        case Integer:
+            value = double(qint64(slot));
+            break;
+        case Float:
+            value = std::bit_cast<double>(slot);
+            break;
+        case Text:
+            if (!parseDate(bytes(row), value))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        dates[row] = std::bit_cast<std::uint64_t>(value);
+    }
+    m_slots.swap(dates);
+    for (std::uint8_t& flag : m_flags)
+        flag = flag == Null ? Null : Text;
+    std::string().swap(m_buffer);
+    return true;
+}
+
+void Column::convertTo(TFieldType type)
+{
+    std::string old;
+    if (type == ftString || type == ftMemo || type == ftBlob)
+        m_buffer.swap(old); // text is rewritten in order below
+    for (std::size_t row = 0; row < m_flags.size(); ++row) {
+        const std::uint8_t flag = m_flags[row];
+        const std::uint64_t slot = m_slots[row];
+        if (flag == Null)
+            continue;
+        const bool hasBytes = flag == Text || flag == Blob;
+        const std::string_view oldBytes = hasBytes ? std::string_view(old.empty() ? m_buffer : old)
+                                                         .substr(slot >> 32, slot & 0xffffffffu)
+                                                   : std::string_view();
+        const double asDouble =
+            flag == Integer ? double(qint64(slot)) : std::bit_cast<double>(slot);
+        switch (type) {
+        case ftInteger:
+            break; // only integer cells reach an integer column
+        case ftFloat:
+            m_slots[row] = std::bit_cast<std::uint64_t>(asDouble);
+            break;
+        default:
+            if (flag == Integer)
+                m_slots[row] = storeBytes(std::to_string(qint64(slot)));
+            else if (flag == Float)
+                m_slots[row] = storeBytes(numberText(asDouble));
+            else
+                m_slots[row] = storeBytes(oldBytes);
+        }
+        m_flags[row] = Text;
+    }
+}
+
+Variant Column::value(std::size_t row) const
+{
+    if (isNull(row))
+        return {};
+    switch (m_type) {
+    case ftInteger:
+        return Variant(integer(row));
+    case ftFloat:
+        return Variant(number(row));
+    case ftDate:
+    case ftDateTime:
+        return Variant::fromDateTime(number(row));
+    case ftBlob:
+        return Variant(QByteArray(bytes(row).data(), qsizetype(bytes(row).size())));
+    default:
+        return Variant(QString::fromUtf8(bytes(row).data(), qsizetype(bytes(row).size())));
+    }
+}
+
+void Column::setNumber(std::size_t row, double value)
+{
+    m_flags[row] = Text;
+    m_slots[row] = std::bit_cast<std::uint64_t>(value);
+}
+
+void Column::setBytes(std::size_t row, std::string_view data)
+{
+    m_flags[row] = Text;
+    m_slots[row] = storeBytes(data);
+}
+
+void Column::setValue(std::size_t row, const Variant& value)
+{
+    if (value.isNull()) {
+        m_flags[row] = Null;
+        m_slots[row] = 0;
+        return;
+    }
+    switch (m_type) {
+    case ftInteger:
+        m_flags[row] = Text;
+        m_slots[row] = static_cast<std::uint64_t>(value.toInteger());
+        break;
+    case ftFloat:
+        setNumber(row, value.toDouble());
+        break;
+    case ftDate:
+    case ftDateTime:
+        setNumber(row, value.toDateTime());
+        break;
+    default: {
+        const QByteArray b = value.toBytes();
+        setBytes(row, std::string_view(b.constData(), std::size_t(b.size())));
+    }
+    }
+}
+
+} // namespace keldo::db

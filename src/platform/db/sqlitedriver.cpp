@@ -1,0 +1,280 @@
+#include "sqlitedriver.h"
+
+#include "errors.h"
+#include "bridge.h"
+#include "tdatetime.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace keldo::db {
+
+namespace bridge = keldo::bridge;
+
+namespace {
+
+class SqliteConnection;
+
+// Never destroyed: connections of the default session close at exit, after statics created
+// later than the session are gone.
+std::map<std::string, std::function<void(sqlite3*)>>& initializers()
+{
+    static auto* registry = new std::map<std::string, std::function<void(sqlite3*)>>();
+    return *registry;
+}
+
+std::set<SqliteConnection*>& liveConnections()
+{
+    static auto* live = new std::set<SqliteConnection*>();
+    return *live;
+}
+
+[[noreturn]] void fail(sqlite3* db)
+{
+    throw EDatabaseError(std::string(sqlite3_errmsg(db)));
+}
+
+struct StatementGuard
+{
+    sqlite3_stmt* stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case Variant::Type::Null:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case Variant::Type::Integer:
+        rc = sqlite3_bind_int64(stmt, index, value.toInteger());
+        break;
+    case Variant::Type::Double:
+        rc = sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case Variant::Type::DateTime: {
+        const QByteArray text = keldo::format::DateTimeToIso(value.toDateTime()).toUtf8();
+        rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Variant::Type::String: {
+        // Oracle reads the empty string as NULL.
+        const QByteArray text = value.toString().toUtf8();
+        rc = text.isEmpty() ? sqlite3_bind_null(stmt, index)
+                            : sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                                SQLITE_TRANSIENT);
+        break;
+    }
+    case Variant::Type::Blob: {
+        const QByteArray bytes = value.toBytes();
+        rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        fail(db);
+}
+
+std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt)
+{
+    auto rows = std::make_unique<ResultSet>();
+    const int count = sqlite3_column_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        rows->columns.emplace_back(QString::fromUtf8(sqlite3_column_name(stmt, i)),
+                                   decl ? std::string(decl) : std::string());
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i) {
+            Column& col = rows->columns[std::size_t(i)];
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                col.appendInteger(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                col.appendFloat(sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                col.appendText(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                col.appendBlob(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+                break;
+            }
+            default:
+                col.appendNull();
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        fail(db);
+    for (Column& col : rows->columns)
+        col.finish();
+    return rows;
+}
+
+std::shared_ptr<const bridge::Translation> translateOrThrow(const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    try {
+        return bridge::translate(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    } catch (const bridge::TranslationError& e) {
+        throw EDatabaseError(std::string(e.what()));
+    }
+}
+
+class SqliteConnection : public Connection
+{
+public:
+    explicit SqliteConnection(const QStringList& params);
+    ~SqliteConnection() override;
+    StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
+    sqlite3* db() const { return m_db; }
+    void initialize(const std::function<void(sqlite3*)>& init) { init(m_db); }
+
+private:
+    StatementResult runOne(const std::string& sql, const std::vector<Variant>& values,
+                           bool readCursor);
+
+    sqlite3* m_db = nullptr;
+    bridge::ConnectionInfo m_info; // must outlive m_db: the bridge's functions read it
+};
+
+SqliteConnection::SqliteConnection(const QStringList& params)
+{
+    const QString path = paramValue(params, QStringLiteral("PATH"));
+    if (path.isEmpty())
+        throw EDatabaseError(QStringLiteral("SQLITE driver: parameter PATH is missing"));
+    const bool create = paramValue(params, QStringLiteral("CREATE"))
+                            .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    // One thread uses a connection at a time (the platform's rule), so SQLite's own locking is
+    // not needed.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = std::string(sqlite3_errmsg(m_db)) + ": " + path.toStdString();
+        sqlite3_close(m_db);
+        throw EDatabaseError(message);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    // The report's statements revisit pages of the whole file for every advance; with SQLite's
+    // small default page cache their cost per advance grows with the file. Mapping the file
+    // keeps it flat without holding a copy of the pages in the process's own heap.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    m_info.userName = paramValue(params, QStringLiteral("USER NAME")).toStdString();
+    m_info.sysdateOffsetSeconds =
+        paramValue(params, QStringLiteral("SYSDATE OFFSET")).trimmed().toLongLong();
+    try {
+        bridge::registerOracleFunctions(m_db, &m_info);
+        for (const auto& [key, init] : initializers())
+            init(m_db);
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        sqlite3_close(m_db);
+        throw EDatabaseError(message);
+    }
+    liveConnections().insert(this);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    liveConnections().erase(this);
+    sqlite3_close_v2(m_db);
+}
+
+StatementResult SqliteConnection::run(const QString& sql, const std::vector<Variant>& values,
+                                      Mode mode)
+{
+    const bool wantCursor = mode == Mode::Cursor;
+    const auto translation = translateOrThrow(sql);
+    if (wantCursor && translation->kind != bridge::StatementKind::Query)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    StatementResult total;
+    for (const std::string& statement : translation->statements) {
+        StatementResult one = runOne(statement, values, mode != Mode::Command);
+        total.rowsAffected += one.rowsAffected;
+        if (one.rows)
+            total.rows = std::move(one.rows);
+    }
+    if (wantCursor && !total.rows)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    return total;
+}
+
+StatementResult SqliteConnection::runOne(const std::string& sql, const std::vector<Variant>& values,
+                                         bool readCursor)
+{
+    StatementGuard guard;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &guard.stmt, nullptr) != SQLITE_OK)
+        fail(m_db);
+    StatementResult result;
+    if (!guard.stmt) // only blanks or comments
+        return result;
+    // The bridge numbers the markers ?1..?n by occurrence, in every statement of a block.
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        const std::string marker = "?" + std::to_string(n + 1);
+        if (const int index = sqlite3_bind_parameter_index(guard.stmt, marker.c_str()))
+            bind(m_db, guard.stmt, index, values[n]);
+    }
+    if (readCursor && sqlite3_column_count(guard.stmt) > 0) {
+        result.rows = readRows(m_db, guard.stmt);
+        return result;
+    }
+    int rc;
+    while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(m_db);
+    if (!sqlite3_stmt_readonly(guard.stmt))
+        result.rowsAffected = sqlite3_changes64(m_db);
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> SqliteDriver::connect(const QStringList& params)
+{
+    return std::make_unique<SqliteConnection>(params);
+}
+
+void SqliteDriver::addConnectionInitializer(const std::string& key,
+                                            std::function<void(sqlite3*)> init)
+{
+    const auto [it, added] = initializers().try_emplace(key, std::move(init));
+    if (!added)
+        return;
+    for (SqliteConnection* connection : liveConnections())
+        connection->initialize(it->second);
+}
+
+sqlite3* SqliteDriver::nativeHandle(DatabaseHandle handle)
+{
+    return nativeHandle(Session::defaultSession(), handle);
+}
+
+sqlite3* SqliteDriver::nativeHandle(const Session& session, DatabaseHandle handle)
+{
+    auto* connection = dynamic_cast<SqliteConnection*>(&session.connection(handle));
+    if (!connection)
+        throw EDatabaseError(QStringLiteral("Not an SQLite connection"));
+    return connection->db();
+}
+
+std::vector<std::string> SqliteDriver::translate(const QString& sql)
+{
+    return translateOrThrow(sql)->statements;
+}
+
+} // namespace keldo::db

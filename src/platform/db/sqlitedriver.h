@@ -1,0 +1,43 @@
+#pragma once
+// The SQLite driver (driver name "SQLITE"), the embedded default. Statements are Oracle text:
+// each is translated by the Oracle dialect bridge and run statement by statement; the bridge's
+// Oracle functions are registered on every connection. Parameters of a connection:
+//   PATH=<file>            the database file (must exist unless CREATE=TRUE)
+//   USER NAME=<name>       what the USER function returns (upper-cased); empty: the OS user
+//   SYSDATE OFFSET=<sec>   shifts SYSDATE (tests)
+//   CREATE=TRUE            create the file when missing (tools that build a database)
+// Errors are EDatabaseError carrying SQLite's (or the translator's) message.
+
+#include "driver.h"
+#include "session.h"
+
+#include "keldo_db_export.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace keldo::db {
+
+class KELDO_DB_EXPORT SqliteDriver : public Driver
+{
+public:
+    std::unique_ptr<Connection> connect(const QStringList& params) override;
+
+    // Runs on every connection this driver opens, after the bridge's functions, and at once on
+    // the connections already open. A second initializer under the same key replaces nothing:
+    // the first one stays.
+    static void addConnectionInitializer(const std::string& key,
+                                         std::function<void(sqlite3*)> init);
+    // The raw connection behind a handle of the default session (tools, benchmarks); throws
+    // EDatabaseError if the handle is not an open SQLite connection.
+    static sqlite3* nativeHandle(DatabaseHandle handle);
+    static sqlite3* nativeHandle(const Session& session, DatabaseHandle handle);
+    // The SQLite statements the bridge makes of an Oracle statement with '?' markers (empty for
+    // a statement that is accepted and ignored); throws EDatabaseError when it cannot translate.
+    static std::vector<std::string> translate(const QString& sql);
+};
+
+} // namespace keldo::db

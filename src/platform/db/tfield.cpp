@@ -1,0 +1,114 @@
+#include "tfield.h"
+
+#include "errors.h"
+#include "resultset.h"
+#include "tquery.h"
+
+#include "formatting.h"
+
+namespace keldo::db {
+
+namespace fmt = keldo::format;
+
+TField::TField(TQuery& query, int index, const Column& column)
+    : m_query(query), m_index(index), m_column(column), m_name(column.name()), m_type(column.type())
+{
+}
+
+Variant TField::Value() const
+{
+    if (const Variant* edited = m_query.editedValue(m_index))
+        return *edited;
+    if (m_query.IsEmpty())
+        return {};
+    return m_column.value(m_query.currentRow());
+}
+
+bool TField::IsNull() const
+{
+    if (const Variant* edited = m_query.editedValue(m_index))
+        return edited->isNull();
+    return m_query.IsEmpty() || m_column.isNull(m_query.currentRow());
+}
+
+QString TField::AsString() const
+{
+    return Value().toString();
+}
+
+double TField::AsFloat() const
+{
+    if (!m_query.editedValue(m_index) && m_column.storesNumber() && !m_query.IsEmpty()) {
+        const std::size_t row = m_query.currentRow();
+        return m_column.isNull(row) ? 0.0 : m_column.number(row);
+    }
+    const Variant v = Value();
+    if (v.isNull())
+        return 0.0;
+    if (v.type() == Variant::Type::String)
+        return fmt::StrToFloat(v.toString());
+    return v.toDouble();
+}
+
+qint64 TField::AsInteger() const
+{
+    const Variant v = Value();
+    if (v.isNull())
+        return 0;
+    if (v.type() == Variant::Type::String)
+        return fmt::StrToInt(v.toString());
+    return v.toInteger();
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const Variant v = Value();
+    return v.isNull() ? 0.0 : v.toDateTime();
+}
+
+QByteArray TField::AsBytes() const
+{
+    const Variant v = Value();
+    if (v.type() == Variant::Type::Blob)
+        return v.toBytes();
+    return v.isNull() ? QByteArray() : AsString().toUtf8();
+}
+
+QString TField::DisplayText() const
+{
+    if (IsNull())
+        return {};
+    if (!m_displayFormat.isEmpty()) {
+        if (m_type == ftFloat || m_type == ftInteger)
+            return fmt::FormatFloat(m_displayFormat, AsFloat());
+        if (m_type == ftDateTime || m_type == ftDate)
+            return fmt::FormatDateTime(m_displayFormat, AsDateTime());
+    }
+    return AsString();
+}
+
+Variant TField::coerce(const Variant& value) const
+{
+    if (value.isNull())
+        return value;
+    switch (m_type) {
+    case ftInteger:
+        return Variant(value.toInteger());
+    case ftFloat:
+        return Variant(value.toDouble());
+    case ftDate:
+    case ftDateTime:
+        return Variant::fromDateTime(value.toDateTime());
+    case ftBlob:
+        return Variant(value.toBytes());
+    default:
+        return Variant(value.toString());
+    }
+}
+
+void TField::Value(const Variant& value)
+{
+    m_query.setEditedValue(m_index, coerce(value));
+}
+
+} // namespace keldo::db

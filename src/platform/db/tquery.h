@@ -1,0 +1,157 @@
+#pragma once
+// TQuery: an Oracle statement run on the TDatabase named by DatabaseName (found in the query's
+// session without regard to case; a closed database connects by itself first). The text is held
+// as lines; named parameters (:NAME) are parsed on every change of the text and keep their
+// values by name. Open reads every row into a column store; navigation, typed fields, a
+// client-side filter (equalities answered from a hash index) and, with cached updates, local
+// edits that never reach the database work on that store. Errors are EDatabaseError carrying the
+// driver's message; a failed Open leaves the query closed.
+
+#include "fieldtype.h"
+#include "keyindex.h"
+#include "paramparser.h"
+#include "resultset.h"
+#include "session.h"
+#include "tfield.h"
+#include "tparam.h"
+#include "tstrings.h"
+
+#include "keldo_db_export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace keldo::db {
+
+class TDatabase;
+
+enum TDataSetState
+{
+    dsInactive,
+    dsBrowse,
+    dsEdit
+};
+
+class KELDO_DB_EXPORT TQuery
+{
+public:
+    explicit TQuery(Session& session = Session::defaultSession());
+    ~TQuery();
+    TQuery(const TQuery&) = delete;
+    TQuery& operator=(const TQuery&) = delete;
+
+    // Component name, used in messages ("Q_Relatorio: Field 'X' not found").
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    const QString& DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(const QString& name);
+    TStrings& SQL() { return m_sql; }
+    const TStrings& SQL() const { return m_sql; }
+
+    TParam& ParamByName(const QString& name);
+    TParam* FindParam(const QString& name);
+    int ParamCount() const { return int(m_params.size()); }
+    TParam& Params(int index) { return *m_params.at(std::size_t(index)); }
+
+    std::function<void(TQuery&)> BeforeOpen;
+    std::function<void(TQuery&)> AfterOpen;
+
+    void Open();
+    void Close();
+    // Runs a statement that returns no rows (DML, a block); the rows of a query are dropped.
+    void ExecSQL();
+    // Opens the query when the statement yields rows, otherwise runs it as ExecSQL does;
+    // returns whether the query is now open (command-line tools that take any statement).
+    bool execute();
+    long long RowsAffected() const { return m_rowsAffected; }
+    bool Active() const { return m_rows != nullptr; }
+    void SetActive(bool active) { active ? Open() : Close(); }
+    TDataSetState State() const;
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecordCount() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // 1-based position among the visible records; 0 when there is none.
+    int RecNo() const { return IsEmpty() ? 0 : int(m_pos) + 1; }
+    void SetRecNo(int recNo);
+    using TBookmark = qint64;
+    TBookmark GetBookmark() const;
+    // Returns false when the record is not visible (filtered out).
+    bool GotoBookmark(TBookmark bookmark);
+    // Moves to the first visible record whose field equals the value; false leaves the cursor.
+    bool Locate(const QString& fieldName, const Variant& value);
+
+    // Value of a field in the record at a 0-based visible position, without moving the cursor
+    // (grid models); a pending edit of the current record is not seen here.
+    Variant valueAt(int record, int field) const;
+
+    int FieldCount() const { return int(m_fields.size()); }
+    TField& Fields(int index);
+    TField& FieldByName(const QString& name);
+    TField* FindField(const QString& name);
+    QStringList FieldNames() const;
+
+    const QString& Filter() const { return m_filterText; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return m_filtered; }
+    // Switching the filter on or off moves to the first visible record.
+    void SetFiltered(bool filtered);
+
+    bool CachedUpdates() const { return m_cachedUpdates; }
+    void SetCachedUpdates(bool cached) { m_cachedUpdates = cached; }
+    // Local edits of the current record (cached updates only): Edit, assign fields, Post.
+    void Edit();
+    void Post();
+    void Cancel();
+
+    // Used by TField.
+    std::size_t currentRow() const { return m_view ? (*m_view)[m_pos] : m_pos; }
+    const Variant* editedValue(int field) const;
+    void setEditedValue(int field, const Variant& value);
+
+private:
+    void sqlChanged();
+    QString prefixed(const QString& message) const;
+    TDatabase& database();
+    std::vector<Variant> occurrenceValues() const;
+    void install(std::unique_ptr<ResultSet> rows, TDatabase& db);
+    void applyFilter();
+    void checkActive() const;
+    void checkBrowseMode();
+    const KeyIndex& index(int column);
+
+    Session& m_session;
+    QString m_name;
+    QString m_databaseName;
+    TStrings m_sql;
+    ParsedStatement m_parsed;
+    std::vector<std::unique_ptr<TParam>> m_params;
+    long long m_rowsAffected = 0;
+
+    TDatabase* m_database = nullptr; // the database this query is attached to while open
+    std::unique_ptr<ResultSet> m_rows;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<std::unique_ptr<KeyIndex>> m_indexes;
+    std::unique_ptr<std::vector<std::uint32_t>> m_view; // visible rows when filtered
+    std::size_t m_pos = 0;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    bool m_cachedUpdates = false;
+    bool m_editing = false;
+    std::map<int, Variant> m_edits;
+};
+
+} // namespace keldo::db

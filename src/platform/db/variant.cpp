@@ -1,0 +1,152 @@
+#include "variant.h"
+
+#include "errors.h"
+#include "formatting.h"
+
+#include <cmath>
+
+namespace keldo::db {
+
+namespace fmt = keldo::format;
+
+namespace {
+
+[[noreturn]] void refuse(Variant::Type from, const char* to)
+{
+    throw EVariantError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+                            .arg(Variant::typeName(from), QLatin1String(to)));
+}
+
+// The platform's Round: half to even.
+qint64 roundHalfEven(double value, Variant::Type from)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
+        refuse(from, "Int64");
+    return qint64(std::nearbyint(value));
+}
+
+} // namespace
+
+Variant Variant::fromDateTime(TDateTime value)
+{
+    Variant v;
+    v.m_value = DateTimeValue{value};
+    return v;
+}
+
+Variant::Type Variant::type() const
+{
+    return static_cast<Type>(m_value.index());
+}
+
+QString Variant::typeName(Type type)
+{
+    switch (type) {
+    case Type::Null:
+        return QStringLiteral("Null");
+    case Type::Integer:
+        return QStringLiteral("Int64");
+    case Type::Double:
+        return QStringLiteral("Double");
+    case Type::String:
+        return QStringLiteral("String");
+    case Type::DateTime:
+        return QStringLiteral("Date");
+    case Type::Blob:
+        return QStringLiteral("Array of Byte");
+    }
+    return {};
+}
+
+QString Variant::toString() const
+{
+    switch (type()) {
+    case Type::Null:
+        return {};
+    case Type::Integer:
+        return QString::number(std::get<qint64>(m_value));
+    case Type::Double:
+        return fmt::FloatToStr(std::get<double>(m_value));
+    case Type::String:
+        return std::get<QString>(m_value);
+    case Type::DateTime:
+        return fmt::DateTimeToStr(std::get<DateTimeValue>(m_value).value);
+    case Type::Blob:
+        return QString::fromLatin1(std::get<QByteArray>(m_value));
+    }
+    return {};
+}
+
+double Variant::toDouble() const
+{
+    switch (type()) {
+    case Type::Integer:
+        return double(std::get<qint64>(m_value));
+    case Type::Double:
+        return std::get<double>(m_value);
+    case Type::DateTime:
+        return std::get<DateTimeValue>(m_value).value;
+    case Type::String: {
+        double out = 0;
+        if (!fmt::TryStrToFloat(std::get<QString>(m_value), out))
+            refuse(Type::String, "Double");
+        return out;
+    }
+    default:
+        refuse(type(), "Double");
+    }
+}
+
+qint64 Variant::toInteger() const
+{
+    switch (type()) {
+    case Type::Integer:
+        return std::get<qint64>(m_value);
+    case Type::Double:
+        return roundHalfEven(std::get<double>(m_value), Type::Double);
+    case Type::DateTime:
+        return roundHalfEven(std::get<DateTimeValue>(m_value).value, Type::DateTime);
+    case Type::String: {
+        const QString& text = std::get<QString>(m_value);
+        qint64 out = 0;
+        if (fmt::TryStrToInt(text, out))
+            return out;
+        double d = 0;
+        if (!fmt::TryStrToFloat(text, d))
+            refuse(Type::String, "Int64");
+        return roundHalfEven(d, Type::String);
+    }
+    default:
+        refuse(type(), "Int64");
+    }
+}
+
+TDateTime Variant::toDateTime() const
+{
+    switch (type()) {
+    case Type::Integer:
+        return double(std::get<qint64>(m_value));
+    case Type::Double:
+        return std::get<double>(m_value);
+    case Type::DateTime:
+        return std::get<DateTimeValue>(m_value).value;
+    case Type::String: {
+        const QString& text = std::get<QString>(m_value);
+        TDateTime out = 0;
+        if (fmt::TryStrToDate(text, out) || fmt::TryIsoToDateTime(text, out))
+            return out;
+        refuse(Type::String, "Date");
+    }
+    default:
+        refuse(type(), "Date");
+    }
+}
+
+QByteArray Variant::toBytes() const
+{
+    if (type() == Type::Blob)
+        return std::get<QByteArray>(m_value);
+    return toString().toUtf8();
+}
+
+} // namespace keldo::db

@@ -1,0 +1,256 @@
+#include "viewer.h"
+
+#include "pageview.h"
+#include "printerdevice.h"
+#include "printing.h"
+#include "report.h"
+#include "reporterror.h"
+#include "thumbnailmodel.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace keldo::reportviewer {
+
+namespace {
+
+constexpr int kPageRole = Qt::UserRole + 1;
+constexpr int kYRole = Qt::UserRole + 2;
+
+} // namespace
+
+Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
+{
+    installPrinting();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(this);
+    layout->addWidget(m_splitter);
+
+    m_side = new QTabWidget(m_splitter);
+    m_outline = new QTreeWidget(m_side);
+    m_outline->setHeaderHidden(true);
+    m_side->addTab(m_outline, QStringLiteral("Índice"));
+    m_thumbnails = new QListView(m_side);
+    m_thumbModel = new ThumbnailModel(m_pages, this);
+    m_thumbnails->setModel(m_thumbModel);
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setUniformItemSizes(true);
+    m_side->addTab(m_thumbnails, QStringLiteral("Miniaturas"));
+    m_side->hide();
+
+    m_view = new PageView(m_splitter);
+    m_view->setPages(&m_pages);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({180, 10000});
+
+    connect(m_view, &PageView::resized, this, [this] { applyZoom(); });
+    connect(m_outline, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { outlineClicked(item); });
+    connect(m_thumbnails, &QListView::clicked, this,
+            [this](const QModelIndex& index) { gotoPage(index.row() + 1); });
+
+    m_device.onPage = [this](int number) {
+        setStatus(QStringLiteral("Gerando página %1...").arg(number));
+    };
+    m_device.onFinished = [this](bool ok) { generationFinished(ok); };
+    // The pages already shown stay; the viewer only forgets the report.
+    m_device.onReportDestroyed = [this] { m_report = nullptr; };
+}
+
+Viewer::~Viewer()
+{
+    if (m_report)
+        m_report->detachDevice(&m_device);
+}
+
+void Viewer::setReport(reporting::Report* report)
+{
+    if (m_report)
+        m_report->detachDevice(&m_device);
+    m_report = report;
+    if (m_report)
+        m_report->attachDevice(&m_device);
+}
+
+QAbstractScrollArea* Viewer::scrollBox() const
+{
+    return m_view;
+}
+
+bool Viewer::sidePanelVisible() const
+{
+    return !m_side->isHidden();
+}
+
+void Viewer::setDeadSpace(int pixels)
+{
+    m_view->setDeadSpace(pixels);
+    applyZoom();
+}
+
+void Viewer::setPageColor(const QColor& color)
+{
+    m_view->setPageColor(color);
+    m_view->invalidate();
+}
+
+void Viewer::setBackgroundColor(const QColor& color)
+{
+    m_view->setBackgroundColor(color);
+}
+
+void Viewer::setStatus(const QString& text)
+{
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged();
+}
+
+void Viewer::generationFinished(bool ok)
+{
+    m_view->invalidate();
+    m_thumbModel->reset();
+    const bool outline = ok && m_report && m_report->outlineEnabled();
+    const bool thumbs = ok && m_report && m_report->thumbnailsEnabled();
+    m_side->setTabEnabled(0, outline);
+    m_side->setTabEnabled(1, thumbs);
+    m_side->setCurrentIndex(outline ? 0 : 1);
+    m_side->setVisible(outline || thumbs);
+    if (outline)
+        buildOutline();
+    else
+        m_outline->clear();
+    m_current = 0;
+    if (pageCount() > 0)
+        showPage(1);
+    else
+        setStatus(ok ? QStringLiteral("Nenhuma página") : QString());
+}
+
+void Viewer::buildOutline()
+{
+    m_outline->clear();
+    std::vector<QTreeWidgetItem*> parents;
+    for (int i = 0; i < m_pages.pageCount(); ++i) {
+        for (const reporting::OutlineNode& node : m_pages.page(i).outline()) {
+            parents.resize(size_t(node.level));
+            QTreeWidgetItem* item = parents.empty() ? new QTreeWidgetItem(m_outline)
+                                                    : new QTreeWidgetItem(parents.back());
+            item->setText(0, node.title);
+            item->setData(0, kPageRole, i + 1);
+            item->setData(0, kYRole, node.y);
+            parents.push_back(item);
+        }
+    }
+}
+
+void Viewer::outlineClicked(QTreeWidgetItem* item)
+{
+    gotoPage(item->data(0, kPageRole).toInt());
+    const double dpi = m_view->dpi();
+    const int y = qRound(item->data(0, kYRole).toInt() / 2540.0 * dpi);
+    m_view->verticalScrollBar()->setValue(m_view->deadSpace() + y);
+}
+
+void Viewer::showPage(int pageNo)
+{
+    if (pageCount() == 0)
+        return;
+    pageNo = std::clamp(pageNo, 1, pageCount());
+    const bool changed = pageNo != m_current;
+    m_current = pageNo;
+    m_view->setPageIndex(pageNo - 1);
+    applyZoom();
+    if (changed)
+        m_view->verticalScrollBar()->setValue(0);
+    setStatus(QStringLiteral("Página %1 de %2").arg(pageNo).arg(pageCount()));
+    if (changed)
+        emit pageChanged();
+}
+
+void Viewer::firstPage()
+{
+    showPage(1);
+}
+
+void Viewer::priorPage()
+{
+    showPage(m_current - 1);
+}
+
+void Viewer::nextPage()
+{
+    showPage(m_current + 1);
+}
+
+void Viewer::lastPage()
+{
+    showPage(pageCount());
+}
+
+void Viewer::gotoPage(int pageNo)
+{
+    showPage(pageNo);
+}
+
+void Viewer::setZoomSetting(ZoomSetting setting)
+{
+    m_zoomSetting = setting;
+    applyZoom();
+}
+
+void Viewer::setZoomPercentage(int percent)
+{
+    m_percent = std::clamp(percent, 1, 1000);
+    m_zoomSetting = ZoomSetting::Percentage;
+    applyZoom();
+}
+
+int Viewer::zoomPercentage() const
+{
+    return qRound(m_view->dpi() * 100.0 / m_view->logicalDpiX());
+}
+
+void Viewer::applyZoom()
+{
+    const double screenDpi = m_view->logicalDpiX();
+    double dpi = screenDpi * m_percent / 100.0;
+    const QSize at96 = m_view->pagePixelsAt(96.0);
+    if (m_zoomSetting != ZoomSetting::Percentage && !at96.isEmpty()) {
+        const QSize room =
+            m_view->maximumViewportSize() - QSize(2 * m_view->deadSpace(), 2 * m_view->deadSpace());
+        double scale = double(room.width()) / at96.width();
+        if (m_zoomSetting == ZoomSetting::WholePage) {
+            scale = std::min(scale, double(room.height()) / at96.height());
+        } else if (at96.height() * scale > room.height()) {
+            // The page will need the vertical scroll bar: fit the width left beside it.
+            const int bar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            scale = double(room.width() - bar) / at96.width();
+        }
+        dpi = std::max(1.0, 96.0 * scale);
+    }
+    m_view->setDpi(dpi);
+}
+
+void Viewer::print()
+{
+    if (!m_report)
+        throw reporting::ReportError(QStringLiteral("O visualizador não tem relatório."));
+    PrinterDevice::requireInstalledPrinter();
+    if (pageCount() == 0)
+        m_report->printToDevices();
+    printPages(*m_report, m_device.pageSetup(), m_pages);
+}
+
+} // namespace keldo::reportviewer

@@ -1,0 +1,111 @@
+#pragma once
+// The report viewer widget ("Screen" device): attached to a report, it receives the pages
+// the report renders (Report::printToDevices) as a compact page list and shows one page at
+// a time in a scroll box, with paging, zoom, status text, printing, and, when the report asks
+// for them, an outline panel and page thumbnails. Page numbers are 1-based; a page number
+// out of range goes to the nearest page. Failures of rendering and printing are exceptions
+// for the caller.
+
+#include "pagelist.h"
+#include "pagelistdevice.h"
+
+#include <QColor>
+#include <QWidget>
+#include <memory>
+
+class QAbstractScrollArea;
+class QListView;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace keldo::reporting {
+class Report;
+}
+
+namespace keldo::reportviewer {
+
+class PageView;
+class ThumbnailModel;
+
+class Viewer : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class ZoomSetting
+    {
+        PageWidth,
+        WholePage,
+        Percentage
+    };
+
+    explicit Viewer(QWidget* parent = nullptr);
+    ~Viewer() override;
+
+    void setReport(reporting::Report* report);
+    reporting::Report* report() const { return m_report; }
+    const reporting::PageList& pages() const { return m_pages; }
+    int pageCount() const { return m_pages.pageCount(); }
+    int absolutePageNo() const { return m_current; }
+    const QString& status() const { return m_status; }
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void gotoPage(int pageNo);
+    // Prints the pages shown (rendering them first if needed) through the report's print
+    // dialog, with the page range; no printer installed is a ReportError.
+    void print();
+
+    void setZoomSetting(ZoomSetting setting);
+    ZoomSetting zoomSetting() const { return m_zoomSetting; }
+    void setZoomPercentage(int percent);
+    // The percentage in effect (also under page width and whole page).
+    int zoomPercentage() const;
+
+    // The scroll box: its vertical and horizontal scroll bars (position = value(), the range
+    // in the platform's sense = maximum() + pageStep(), increment = singleStep()) and its
+    // client height (viewport()->height()).
+    QAbstractScrollArea* scrollBox() const;
+
+    void setDeadSpace(int pixels);
+    void setPageColor(const QColor& color);
+    void setBackgroundColor(const QColor& color);
+    QTreeWidget* outlineTree() const { return m_outline; }
+    QListView* thumbnailList() const { return m_thumbnails; }
+    bool sidePanelVisible() const;
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+private:
+    void setStatus(const QString& text);
+    void showPage(int pageNo);
+    void applyZoom();
+    void generationFinished(bool ok);
+    void buildOutline();
+    void outlineClicked(QTreeWidgetItem* item);
+
+    reporting::Report* m_report = nullptr;
+    reporting::PageList m_pages;
+    reporting::PageListDevice m_device;
+    int m_current = 0;
+    QString m_status;
+    ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
+    int m_percent = 100;
+
+    QSplitter* m_splitter = nullptr;
+    QTabWidget* m_side = nullptr;
+    QTreeWidget* m_outline = nullptr;
+    QListView* m_thumbnails = nullptr;
+    ThumbnailModel* m_thumbModel = nullptr;
+    PageView* m_view = nullptr;
+};
+
+// The platform's name for the viewer, as the module's windows use it.
+using TppViewer = Viewer;
+
+} // namespace keldo::reportviewer

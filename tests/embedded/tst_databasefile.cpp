@@ -1,0 +1,230 @@
+// Building a database file: the target only ever holds a complete database. An existing file is
+// kept without --force, and a failure (missing folder, a folder that is a file, a full disk)
+// leaves neither the target nor a temporary file behind. Also the command's own answers.
+
+#include "sqlitetestdb.h"
+
+#include "databasefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using keldo::embedded::buildDatabaseFile;
+using keldo::embedded::DatabaseFileOptions;
+
+namespace {
+
+DatabaseFileOptions options(const QString& path, DatabaseFileOptions::Content content)
+{
+    DatabaseFileOptions o;
+    o.output = path.toStdString();
+    o.content = content;
+    o.advances = 2000;
+    return o;
+}
+
+QString errorOf(const DatabaseFileOptions& o)
+{
+    try {
+        buildDatabaseFile(o);
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// Lowers the file size limit for one scope, as a full disk would stop the writes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+QString demoCommand()
+{
+    return QStringLiteral(KELDO_BINARY_DIR "/bin/keldo-demo-db");
+}
+
+} // namespace
+
+class TestDatabaseFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void writesEachContent_data();
+    void writesEachContent();
+    void keepsAnExistingFileWithoutForce();
+    void replacesWithForce();
+    void failsCleanlyOnAnUnwritablePath_data();
+    void failsCleanlyOnAnUnwritablePath();
+    void failsCleanlyWhenTheDiskIsFull();
+    void commandAnswers_data();
+    void commandAnswers();
+
+private:
+    QStringList leftovers() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDatabaseFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestDatabaseFile::writesEachContent_data()
+{
+    QTest::addColumn<int>("content");
+    QTest::addColumn<long long>("advances");
+    QTest::newRow("demo") << int(DatabaseFileOptions::Content::Demo) << 21LL;
+    QTest::newRow("generated") << int(DatabaseFileOptions::Content::Generated) << 2000LL;
+    QTest::newRow("schema only") << int(DatabaseFileOptions::Content::SchemaOnly) << 0LL;
+}
+
+void TestDatabaseFile::writesEachContent()
+{
+    QFETCH(int, content);
+    QFETCH(long long, advances);
+    QString path = m_dir->filePath("keldo.db");
+    auto result = buildDatabaseFile(options(path, DatabaseFileOptions::Content(content)));
+    QCOMPARE(result.fileBytes, QFileInfo(path).size());
+    QCOMPARE(leftovers(), QStringList{"keldo.db"});
+    QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadGroup);
+
+    SqliteTestDb db(path);
+    QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIN.TITULO_PAGAR" WHERE ORIGEM = 'A')"),
+             advances);
+    QCOMPARE(
+        db.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%'"),
+        19);
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+}
+
+void TestDatabaseFile::keepsAnExistingFileWithoutForce()
+{
+    QString path = m_dir->filePath("keldo.db");
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("precious");
+    existing.close();
+
+    QString error = errorOf(options(path, DatabaseFileOptions::Content::Demo));
+    QVERIFY2(error.contains("exists") && error.contains("--force"), qPrintable(error));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("precious"));
+    QCOMPARE(leftovers(), QStringList{"keldo.db"});
+}
+
+void TestDatabaseFile::replacesWithForce()
+{
+    QString path = m_dir->filePath("keldo.db");
+    buildDatabaseFile(options(path, DatabaseFileOptions::Content::SchemaOnly));
+    auto o = options(path, DatabaseFileOptions::Content::Demo);
+    o.replace = true;
+    buildDatabaseFile(o);
+    SqliteTestDb db(path);
+    QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 3);
+    QCOMPARE(leftovers(), QStringList{"keldo.db"});
+}
+
+void TestDatabaseFile::failsCleanlyOnAnUnwritablePath_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing folder") << "no-such-folder/keldo.db";
+    QTest::newRow("folder is a file") << "plain-file/keldo.db";
+    QTest::newRow("target is a folder") << "a-folder";
+}
+
+void TestDatabaseFile::failsCleanlyOnAnUnwritablePath()
+{
+    QFETCH(QString, relative);
+    QFile plain(m_dir->filePath("plain-file"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(m_dir->path()).mkdir("a-folder"));
+
+    auto o = options(m_dir->filePath(relative), DatabaseFileOptions::Content::Demo);
+    o.replace = true;
+    QString error = errorOf(o);
+    QVERIFY2(error.startsWith("cannot write " + m_dir->filePath(relative)), qPrintable(error));
+    QCOMPARE(leftovers(), QStringList{"plain-file"});
+    QVERIFY(QDir(m_dir->filePath("a-folder")).isEmpty());
+}
+
+void TestDatabaseFile::failsCleanlyWhenTheDiskIsFull()
+{
+    QString path = m_dir->filePath("keldo.db");
+    QString error;
+    {
+        FileSizeLimit limit(256 * 1024);
+        error = errorOf(options(path, DatabaseFileOptions::Content::Generated));
+    }
+    QVERIFY2(error.startsWith("cannot write " + path), qPrintable(error));
+    QVERIFY(leftovers().isEmpty());
+}
+
+void TestDatabaseFile::commandAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output") << QStringList{} << 2 << "--output FILE is required";
+    QTest::newRow("bad count") << QStringList{"--output", "x.db", "--advances", "many"} << 2
+                               << "--advances needs a whole number";
+    QTest::newRow("both contents")
+        << QStringList{"--output", "x.db", "--advances", "5", "--schema-only"} << 2
+        << "exclude each other";
+    QTest::newRow("existing file") << QStringList{"--output", "existing.db"} << 1
+                                   << "the file exists (use --force to replace it)";
+    QTest::newRow("generated") << QStringList{"--output", "x.db", "--advances", "50"} << 0
+                               << "50 advances";
+}
+
+void TestDatabaseFile::commandAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFile existing(m_dir->filePath("existing.db"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QProcess command;
+    command.setWorkingDirectory(m_dir->path());
+    command.start(demoCommand(), arguments);
+    QVERIFY(command.waitForFinished(60000));
+    QString output =
+        QString::fromUtf8(command.readAllStandardOutput() + command.readAllStandardError());
+    QCOMPARE(command.exitCode(), exitCode);
+    QVERIFY2(output.contains(message), qPrintable(output));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseFile)
+#include "tst_databasefile.moc"

@@ -1,0 +1,317 @@
+// TQuery on the SQLite driver: typed fields, navigation, parameters, commands, errors and local
+// (cached) edits.
+#include "testdatabase.h"
+
+#include "errors.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "formatting.h"
+
+#include <QTest>
+
+using namespace keldo::db;
+namespace fmt = keldo::format;
+
+Q_DECLARE_METATYPE(keldo::db::TFieldType)
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typedFields_data();
+    void typedFields();
+    void navigation();
+    void emptyResult();
+    void repeatedParameterBindsEverywhere();
+    void parameterValuesSurviveTextChange();
+    void parameterBinding_data();
+    void parameterBinding();
+    void execSqlRunsDml();
+    void blockBindsEveryStatement();
+    void errorsCarryDriverMessage_data();
+    void errorsCarryDriverMessage();
+    void cachedEditsStayLocal();
+    void editsAreRefusedOutsideEditMode();
+
+private:
+    std::unique_ptr<TQuery> query(const QString& sql);
+    std::unique_ptr<TestDatabase> m_file;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+void TestQuery::initTestCase()
+{
+    fmt::formatSettings() = fmt::brazilianSettings();
+}
+
+void TestQuery::init()
+{
+    m_file = std::make_unique<TestDatabase>(
+        "create table t(id integer, name varchar2(20), amount number, created date, notes clob,"
+        " picture blob);"
+        "insert into t values (1, 'Ana', 10.5, '2024-03-05 10:00:00', 'n1', x'0102');"
+        "insert into t values (2, 'Bia', null, null, null, null);"
+        "insert into t values (3, 'Caio', 0.1, '2024-01-01 00:00:00', 'n3', null);");
+    m_db = std::make_unique<TDatabase>();
+    m_db->SetDatabaseName("Data_Base");
+    m_db->SetDriverName("SQLITE");
+    m_db->SetParams(m_file->params());
+}
+
+void TestQuery::cleanup()
+{
+    m_db.reset();
+    m_file.reset();
+}
+
+std::unique_ptr<TQuery> TestQuery::query(const QString& sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText(sql);
+    return q;
+}
+
+void TestQuery::typedFields_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<TFieldType>("type");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("declared integer") << "select id from t where id = 1" << ftInteger << "1";
+    QTest::newRow("number") << "select amount from t where id = 1" << ftFloat << "10,5";
+    QTest::newRow("varchar") << "select name from t where id = 1" << ftString << "Ana";
+    QTest::newRow("date column") << "select created from t where id = 1" << ftDateTime
+                                 << "05/03/2024 10:00:00";
+    QTest::newRow("clob") << "select notes from t where id = 1" << ftMemo << "n1";
+    QTest::newRow("blob") << "select picture from t where id = 1" << ftBlob
+                          << QString::fromLatin1("\x01\x02");
+    QTest::newRow("computed number is floating point")
+        << "select id + 1 x from t where id = 1" << ftFloat << "2";
+    QTest::newRow("computed date by its value")
+        << "select max(created) x from t" << ftDateTime << "05/03/2024 10:00:00";
+    QTest::newRow("computed text")
+        << "select name || 'x' x from t where id = 1" << ftString << "Anax";
+    QTest::newRow("null first, number later")
+        << "select amount from t where id >= 2 order by id" << ftFloat << "";
+    QTest::newRow("text and numbers mix as text")
+        << "select case when id = 1 then 'a' else id end x from t order by id" << ftString << "a";
+}
+
+void TestQuery::typedFields()
+{
+    QFETCH(QString, sql);
+    QFETCH(TFieldType, type);
+    QFETCH(QString, text);
+    auto q = query(sql);
+    q->Open();
+    QCOMPARE(q->FieldCount(), 1);
+    QCOMPARE(q->Fields(0).DataType(), type);
+    QCOMPARE(q->Fields(0).AsString(), text);
+    QCOMPARE(q->Fields(0).IsNull(), text.isEmpty());
+}
+
+void TestQuery::navigation()
+{
+    auto q = query("select id, name, amount, created from t order by id");
+    q->Open();
+    QVERIFY(q->Active() && q->Bof() && !q->Eof());
+    QCOMPARE(q->RecordCount(), 3);
+    QStringList seen;
+    for (; !q->Eof(); q->Next())
+        seen << q->FieldByName("NAME").AsString();
+    QCOMPARE(seen, QStringList({"Ana", "Bia", "Caio"}));
+    QCOMPARE(q->RecNo(), 3);
+    q->Prior();
+    QVERIFY(!q->Eof() && !q->Bof());
+    QCOMPARE(q->FieldByName("id").AsInteger(), 2);
+    QVERIFY(q->FieldByName("amount").IsNull());
+    QCOMPARE(q->FieldByName("amount").AsFloat(), 0.0);
+    QCOMPARE(q->FieldByName("created").AsDateTime(), 0.0);
+    q->Prior();
+    q->Prior();
+    QVERIFY(q->Bof());
+    QCOMPARE(q->FieldByName("id").AsInteger(), 1);
+    q->Last();
+    QVERIFY(q->Eof());
+    QCOMPARE(q->FieldByName("created").AsDateTime(), fmt::EncodeDate(2024, 1, 1));
+    q->First();
+    QCOMPARE(q->FieldByName("created").AsDateTime(),
+             fmt::EncodeDate(2024, 3, 5) + fmt::EncodeTime(10, 0, 0));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->FieldByName("nope"));
+    q->SQL().Add("");
+    QVERIFY2(!q->Active(), "changing the text closes the query");
+}
+
+void TestQuery::emptyResult()
+{
+    auto q = query("select id, name from t where id > 10");
+    q->Open();
+    QVERIFY(q->IsEmpty() && q->Bof() && q->Eof());
+    QCOMPARE(q->RecordCount(), 0);
+    QCOMPARE(q->FieldCount(), 2);
+    QVERIFY(q->FieldByName("name").IsNull());
+    QCOMPARE(q->FieldByName("name").AsString(), QString());
+    q->Next();
+    QVERIFY(q->Eof());
+}
+
+void TestQuery::repeatedParameterBindsEverywhere()
+{
+    auto q = query("select id from t where id >= :lo and id <= :LO + 1 order by id");
+    QCOMPARE(q->ParamCount(), 1);
+    q->ParamByName("Lo").AsInteger(2);
+    q->Open();
+    QCOMPARE(q->RecordCount(), 2);
+    QCOMPARE(q->FieldByName("id").AsInteger(), 2);
+}
+
+void TestQuery::parameterValuesSurviveTextChange()
+{
+    auto q = query("select id from t where id = :lo or id = :hi");
+    q->ParamByName("lo").AsInteger(2);
+    q->ParamByName("hi").AsInteger(3);
+    q->SQL().SetText("select id from t\r\nwhere id = :LO");
+    QVERIFY(q->FindParam("hi") == nullptr);
+    q->Open();
+    QCOMPARE(q->RecordCount(), 1);
+    QCOMPARE(q->FieldByName("id").AsInteger(), 2);
+    q->SQL().SetStrings(1, "where id = :lo or id = :hi");
+    QCOMPARE(q->ParamByName("LO").AsInteger(), 2);
+    try {
+        q->Open();
+        QFAIL("a parameter without a value was bound");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.Message(), QStringLiteral("No value for parameter 'hi'"));
+    }
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->ParamByName("other"));
+}
+
+void TestQuery::parameterBinding_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<Variant>("value");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("empty text binds as NULL")
+        << "select id from t where :p is null" << Variant("") << 3;
+    QTest::newRow("text") << "select id from t where name = :p" << Variant("Bia") << 1;
+    QTest::newRow("date binds as storage text")
+        << "select id from t where created = :p" << Variant::fromDateTime(45356 + 10.0 / 24) << 1;
+    QTest::newRow("float") << "select id from t where amount = :p" << Variant(10.5) << 1;
+    QTest::newRow("null") << "select id from t where :p is null" << Variant() << 3;
+}
+
+void TestQuery::parameterBinding()
+{
+    QFETCH(QString, sql);
+    QFETCH(Variant, value);
+    QFETCH(int, rows);
+    auto q = query(sql);
+    q->ParamByName("p").Value(value);
+    q->Open();
+    QCOMPARE(q->RecordCount(), rows);
+}
+
+void TestQuery::execSqlRunsDml()
+{
+    auto q = query("update t set amount = :a where id >= :id");
+    q->ParamByName("a").AsFloat(1.25);
+    q->ParamByName("id").AsInteger(2);
+    q->ExecSQL();
+    QCOMPARE(q->RowsAffected(), 2LL);
+    QVERIFY(!q->Active());
+    auto check = query("select sum(amount) s from t");
+    check->Open();
+    QCOMPARE(check->FieldByName("s").AsFloat(), 13.0);
+}
+
+void TestQuery::blockBindsEveryStatement()
+{
+    auto q = query("BEGIN\r\n  update t set amount = :a where id = :first;\r\n"
+                   "  update t set amount = :A + 1 where id = :second;\r\nEND;");
+    q->ParamByName("a").AsFloat(7);
+    q->ParamByName("first").AsInteger(1);
+    q->ParamByName("second").AsInteger(3);
+    q->ExecSQL();
+    auto check = query("select id, amount from t order by id");
+    check->Open();
+    QStringList amounts;
+    for (; !check->Eof(); check->Next())
+        amounts << check->FieldByName("amount").AsString();
+    QCOMPARE(amounts, QStringList({"7", "", "8"}));
+}
+
+void TestQuery::errorsCarryDriverMessage_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown column") << "select nothing from t"
+                                    << "no such column";
+    QTest::newRow("unknown table") << "select id from missing_table"
+                                   << "no such table";
+    QTest::newRow("no cursor") << "delete from t where id = 99"
+                               << "Error creating cursor handle";
+}
+
+void TestQuery::errorsCarryDriverMessage()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    auto q = query(sql);
+    try {
+        q->Open();
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.Message().contains(message, Qt::CaseInsensitive), e.what());
+    }
+    QVERIFY(!q->Active());
+}
+
+void TestQuery::cachedEditsStayLocal()
+{
+    auto q = query("select 0 sel, id, name from t order by id");
+    q->SetCachedUpdates(true);
+    q->Open();
+    q->Next();
+    q->Edit();
+    q->FieldByName("SEL").AsInteger(1);
+    q->FieldByName("name").AsString("Zé");
+    QCOMPARE(q->State(), dsEdit);
+    QCOMPARE(q->FieldByName("name").AsString(), QStringLiteral("Zé"));
+    q->Next(); // posts
+    q->Edit();
+    q->FieldByName("sel").AsInteger(1);
+    q->Cancel();
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->FieldByName("sel").AsString() + " " + q->FieldByName("name").AsString();
+    QCOMPARE(rows, QStringList({"0 Ana", "1 Zé", "0 Caio"}));
+    auto check = query("select name from t where id = 2");
+    check->Open();
+    QCOMPARE(check->FieldByName("name").AsString(), QStringLiteral("Bia"));
+    q->Close();
+    q->Open();
+    q->Next();
+    QCOMPARE(q->FieldByName("name").AsString(), QStringLiteral("Bia"));
+}
+
+void TestQuery::editsAreRefusedOutsideEditMode()
+{
+    auto q = query("select id from t");
+    q->Open();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->Edit()); // no cached updates
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->FieldByName("id").AsInteger(5));
+    q->Close();
+    q->SetCachedUpdates(true);
+    q->Open();
+    q->Edit();
+    QVERIFY_THROWS_EXCEPTION(EVariantError, q->FieldByName("id").AsString("x"));
+    q->Post();
+    QCOMPARE(q->FieldByName("id").AsInteger(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"
