@@ -306,11 +306,17 @@ private slots:
     void moduleStatementsTranslate_data()
     {
         QTest::addColumn<QString>("file");
-        const QDir corpus(QStringLiteral(KELDO_TEST_SOURCE_DIR "/corpus"));
-        const QStringList files = corpus.entryList({"*.sql"}, QDir::Files, QDir::Name);
-        QVERIFY(files.size() > 20);
-        for (const QString& f : files)
-            QTest::newRow(qPrintable(f)) << corpus.filePath(f);
+        int count = 0;
+        for (const char* folder : {KELDO_TEST_SOURCE_DIR "/corpus", KELDO_REPORT_CORPUS}) {
+            const QDir corpus(QString::fromUtf8(folder));
+            for (const QString& f : corpus.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+                QTest::newRow(qPrintable(f)) << corpus.filePath(f);
+                ++count;
+            }
+        }
+        // The hand-written seeds and the three report statements derived at build time.
+        QVERIFY(count > 20);
+        QVERIFY(QFile::exists(QStringLiteral(KELDO_REPORT_CORPUS "/q_relatorio.sql")));
     }
 
     void moduleStatementsTranslate()
