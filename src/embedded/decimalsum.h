@@ -1,10 +1,11 @@
 #pragma once
 // Sums of amounts the way the suite's database adds NUMBER values: each double is taken at its
-// shortest decimal form ("0.1", "1200.1") and the digits are added exactly, so 1200.10 +
-// 1000.10 + 1000.20 gives 3200.40 and compares equal to an amount stored as 3200.40.
-// Values too large or too fine for the exact path are added as long doubles instead.
+// shortest decimal form ("0.1", "1200.1") and the digits are added exactly with the bridge's
+// decimal, so 1200.10 + 1000.10 + 1000.20 gives 3200.40 and compares equal to an amount stored
+// as 3200.40. Once a value is too large or too fine for the exact path, the sum goes on in long
+// double arithmetic.
 
-#include <optional>
+#include "decimal.h"
 
 namespace keldo::embedded {
 
@@ -17,15 +18,7 @@ public:
     double value() const;
 
 private:
-    struct Exact
-    {
-        __int128 mantissa = 0;
-        int scale = 0; // digits after the point
-    };
-    static std::optional<Exact> toExact(double value);
-    bool rescale(int scale);
-
-    Exact m_exact;
+    bridge::Decimal m_exact;
     long double m_fallback = 0;
     bool m_exactValid = true;
 };
