@@ -10,6 +10,7 @@ packages=(
     libgl-dev
     libsqlite3-dev sqlite3 libxlsxwriter-dev unixodbc-dev
     fonts-liberation2 fontconfig
+    clang-format
     poppler-utils xvfb xauth
 )
 

@@ -183,7 +183,8 @@ QString usage()
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
-        "                         query whose rows go to the CSV (default: the layout's main one)\n");
+        "                         query whose rows go to the CSV (default: the layout's main "
+        "one)\n");
 }
 
 Options parseArguments(const QStringList& args, report::TDateTime today)

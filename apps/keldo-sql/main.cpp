@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
     try {
         options = keldo::cli::sqlcommand::parseArguments(args);
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "keldo-sql: %s\n%s", e.what(), qPrintable(keldo::cli::sqlcommand::usage()));
+        std::fprintf(stderr, "keldo-sql: %s\n%s", e.what(),
+                     qPrintable(keldo::cli::sqlcommand::usage()));
         return keldo::cli::sqlcommand::UsageFailure;
     }
     // The suite's database functions on every connection the statement runs on.

@@ -36,8 +36,10 @@ void setRunParameters(db::TQuery& query, const AdvanceFilter& filter)
     query.ParamByName(QStringLiteral("data_final")).AsDate(format::DateOf(filter.dataFinal));
     query.ParamByName(QStringLiteral("data_base")).AsDate(format::DateOf(filter.dataBase));
     query.ParamByName(QStringLiteral("filtra_rede")).AsFloat(filter.filtraRede ? 1 : 0);
-    query.ParamByName(QStringLiteral("pendente")).AsString(filter.pendentes ? QStringLiteral("S") : QStringLiteral("N"));
-    query.ParamByName(QStringLiteral("compensado")).AsString(filter.compensados ? QStringLiteral("S") : QStringLiteral("N"));
+    query.ParamByName(QStringLiteral("pendente"))
+        .AsString(filter.pendentes ? QStringLiteral("S") : QStringLiteral("N"));
+    query.ParamByName(QStringLiteral("compensado"))
+        .AsString(filter.compensados ? QStringLiteral("S") : QStringLiteral("N"));
 }
 
 void Q_RelatorioBeforeOpen(db::TQuery& query, const AdvanceFilter& filter)

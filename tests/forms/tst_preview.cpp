@@ -448,8 +448,9 @@ void TestPreview::shortcutsFromAnywhere()
         else
             press(form.get(), strokes);
         // A button's accelerator clicks it after a short delay, as a click with the mouse.
-        closedByScript = QTest::qWaitFor([&] { return form->ModalResult() != keldo::toolkit::mrNone; },
-                                         outcome == QLatin1String("closed") ? 2000 : 200);
+        closedByScript =
+            QTest::qWaitFor([&] { return form->ModalResult() != keldo::toolkit::mrNone; },
+                            outcome == QLatin1String("closed") ? 2000 : 200);
         if (outcome.startsWith(QLatin1String("focus ")))
             QCOMPARE(QApplication::focusWidget()->objectName(), outcome.mid(6));
     }));

@@ -343,7 +343,8 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (type != SQLITE_TEXT || !values::looksLikeDate(value))
         return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
     try {
-        values::resultText(ctx, formatDate(validParts(value), parseFormat(values::viewOf(argv[1]))));
+        values::resultText(ctx,
+                           formatDate(validParts(value), parseFormat(values::viewOf(argv[1]))));
     } catch (const DateError& e) {
         sqlite3_result_error(ctx, e.message, -1);
     }
@@ -411,8 +412,10 @@ void user(sqlite3_context* ctx, int, sqlite3_value**)
 
 bool dateArithmetic(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b, bool subtract)
 {
-    const bool aDate = sqlite3_value_type(a) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(a));
-    const bool bDate = sqlite3_value_type(b) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(b));
+    const bool aDate =
+        sqlite3_value_type(a) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(a));
+    const bool bDate =
+        sqlite3_value_type(b) == SQLITE_TEXT && values::looksLikeDate(values::viewOf(b));
     if (!aDate && !bDate)
         return false;
     if ((aDate && bDate && !subtract) || (bDate && subtract && !aDate))

@@ -232,8 +232,8 @@ void modFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!Decimal::mod(a, b, r))
         return sqlite3_result_double(ctx, std::fmod(a.toDouble(), b.toDouble()));
     values::resultDecimal(ctx, r,
-                       sqlite3_value_type(argv[0]) != SQLITE_FLOAT &&
-                           sqlite3_value_type(argv[1]) != SQLITE_FLOAT);
+                          sqlite3_value_type(argv[0]) != SQLITE_FLOAT &&
+                              sqlite3_value_type(argv[1]) != SQLITE_FLOAT);
 }
 
 void toNumber(sqlite3_context* ctx, int, sqlite3_value** argv)

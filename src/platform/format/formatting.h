@@ -28,13 +28,14 @@ KELDO_FORMAT_EXPORT FormatSettings brazilianSettings();
 // Sections "positive;negative;zero"; '0' '#' ',' '.' placeholders; quoted text literal;
 // rounding half away from zero on the decimal expansion; the section is chosen after rounding.
 KELDO_FORMAT_EXPORT QString FormatFloat(const QString& format, double value,
-                                 const FormatSettings& fs = formatSettings());
+                                        const FormatSettings& fs = formatSettings());
 // Tokens d dd m mm yy yyyy h hh n nn s ss z zzz, '/' and ':' separators, quoted text literal,
 // "mm" right after "hh" means minutes.
 KELDO_FORMAT_EXPORT QString FormatDateTime(const QString& format, TDateTime value,
-                                    const FormatSettings& fs = formatSettings());
+                                           const FormatSettings& fs = formatSettings());
 KELDO_FORMAT_EXPORT QString DateToStr(TDateTime value, const FormatSettings& fs = formatSettings());
-KELDO_FORMAT_EXPORT QString DateTimeToStr(TDateTime value, const FormatSettings& fs = formatSettings());
+KELDO_FORMAT_EXPORT QString DateTimeToStr(TDateTime value,
+                                          const FormatSettings& fs = formatSettings());
 // General format with 15 significant digits (as the platform prints a double), the decimal
 // separator, no grouping; exponent form only for very large or small magnitudes.
 KELDO_FORMAT_EXPORT QString FloatToStr(double value, const FormatSettings& fs = formatSettings());
@@ -43,16 +44,18 @@ KELDO_FORMAT_EXPORT QString FloatToStr(double value, const FormatSettings& fs = 
 // a thousands separator makes it fail. StrToFloat throws std::invalid_argument with the
 // platform's message "'<text>' is not a valid floating point value".
 KELDO_FORMAT_EXPORT bool TryStrToFloat(const QString& text, double& out,
-                                const FormatSettings& fs = formatSettings());
-KELDO_FORMAT_EXPORT double StrToFloat(const QString& text, const FormatSettings& fs = formatSettings());
+                                       const FormatSettings& fs = formatSettings());
+KELDO_FORMAT_EXPORT double StrToFloat(const QString& text,
+                                      const FormatSettings& fs = formatSettings());
 // Optional sign, decimal digits or '$' hex; no separators. Throws "'<text>' is not a valid integer
 // value".
 KELDO_FORMAT_EXPORT bool TryStrToInt(const QString& text, qint64& out);
 KELDO_FORMAT_EXPORT qint64 StrToInt(const QString& text);
 // Day/month/year in the short date format's order; throws "'<text>' is not a valid date".
 KELDO_FORMAT_EXPORT bool TryStrToDate(const QString& text, TDateTime& out,
-                               const FormatSettings& fs = formatSettings());
-KELDO_FORMAT_EXPORT TDateTime StrToDate(const QString& text, const FormatSettings& fs = formatSettings());
+                                      const FormatSettings& fs = formatSettings());
+KELDO_FORMAT_EXPORT TDateTime StrToDate(const QString& text,
+                                        const FormatSettings& fs = formatSettings());
 
 // Removes characters with codes 0 to 32 at both ends.
 KELDO_FORMAT_EXPORT QString Trim(const QString& s);

@@ -108,8 +108,8 @@ void Report::setPrinterOutput(PrinterOutput output)
 void Report::printToPrinter()
 {
     if (!g_printerOutput)
-        throw ReportError(
-            QStringLiteral("A impressão não está disponível neste programa (sem suporte a impressoras)."));
+        throw ReportError(QStringLiteral(
+            "A impressão não está disponível neste programa (sem suporte a impressoras)."));
     g_printerOutput(*this);
 }
 

@@ -107,8 +107,8 @@ void PageView::paintEvent(QPaintEvent*)
     if (page.isEmpty())
         return;
     if (m_cacheIndex != m_index || m_cacheDpi != m_dpi) {
-        m_cache =
-            reporting::PngDevice::render(m_pages->page(m_index), m_pages->resources(), m_dpi, m_pageColor);
+        m_cache = reporting::PngDevice::render(m_pages->page(m_index), m_pages->resources(), m_dpi,
+                                               m_pageColor);
         m_cacheIndex = m_index;
         m_cacheDpi = m_dpi;
     }

@@ -13,7 +13,6 @@ class PageList;
 
 namespace keldo::reportviewer {
 
-
 class PageView : public QAbstractScrollArea
 {
     Q_OBJECT

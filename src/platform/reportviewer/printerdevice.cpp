@@ -38,7 +38,8 @@ bool PrinterDevice::execSystemDialog(QPrinter& printer, int pageCount)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void PrinterDevice::startJob(const reporting::PageSetup& setup, std::shared_ptr<reporting::Resources> resources)
+void PrinterDevice::startJob(const reporting::PageSetup& setup,
+                             std::shared_ptr<reporting::Resources> resources)
 {
     m_resources = std::move(resources);
     m_printed = 0;

@@ -16,14 +16,14 @@ class PagePainter;
 
 namespace keldo::reportviewer {
 
-
 class PrinterDevice : public reporting::Device
 {
 public:
     explicit PrinterDevice(QPrinter& printer);
     ~PrinterDevice() override;
 
-    void startJob(const reporting::PageSetup& setup, std::shared_ptr<reporting::Resources> resources) override;
+    void startJob(const reporting::PageSetup& setup,
+                  std::shared_ptr<reporting::Resources> resources) override;
     void receivePage(reporting::Page&& page) override;
     void endJob() override;
     void abortJob() override;

@@ -32,8 +32,8 @@ QVariant ThumbnailModel::data(const QModelIndex& index, int role) const
         return QString::number(index.row() + 1);
     if (role == Qt::DecorationRole) {
         if (!m_cache.contains(index.row()))
-            m_cache.insert(index.row(), new QImage(reporting::PngDevice::render(m_pages.page(index.row()),
-                                                                     m_pages.resources(), kDpi)));
+            m_cache.insert(index.row(), new QImage(reporting::PngDevice::render(
+                                            m_pages.page(index.row()), m_pages.resources(), kDpi)));
         return QPixmap::fromImage(*m_cache.object(index.row()));
     }
     return {};

@@ -12,7 +12,6 @@ class PageList;
 
 namespace keldo::reportviewer {
 
-
 class ThumbnailModel : public QAbstractListModel
 {
     Q_OBJECT

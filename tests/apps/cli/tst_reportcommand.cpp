@@ -81,18 +81,18 @@ void TestReportCommand::options()
 {
     const Options o =
         cli::reportcommand::parseArguments(base() + QStringList{"--empresa",       "2",
-                                                       "--fornecedor",    "100",
-                                                       "--empenho",       "10",
-                                                       "--ordem-venda",   "5001",
-                                                       "--ordem-compra",  "2024/15",
-                                                       "--data-inicial",  "01/01/2024",
-                                                       "--data-final",    "30/06/2024",
-                                                       "--data-base",     "29/02/2024",
-                                                       "--sem-pendentes", "--compensados",
-                                                       "--analitico",     "--alfabetica",
-                                                       "--rede",          "--query",
-                                                       "subrelatorio"},
-                                  kToday);
+                                                                "--fornecedor",    "100",
+                                                                "--empenho",       "10",
+                                                                "--ordem-venda",   "5001",
+                                                                "--ordem-compra",  "2024/15",
+                                                                "--data-inicial",  "01/01/2024",
+                                                                "--data-final",    "30/06/2024",
+                                                                "--data-base",     "29/02/2024",
+                                                                "--sem-pendentes", "--compensados",
+                                                                "--analitico",     "--alfabetica",
+                                                                "--rede",          "--query",
+                                                                "subrelatorio"},
+                                           kToday);
     QCOMPARE(o.filter.codigoEmpresa, 2.0);
     QCOMPARE(o.filter.codigoFornecedor, 100.0);
     QCOMPARE(o.filter.empenho, 10.0);
@@ -109,7 +109,8 @@ void TestReportCommand::options()
     QVERIFY(o.filter.filtraRede);
     QCOMPARE(o.query, QueryChoice::SubRelatorio);
     // The last of two opposite switches wins.
-    QVERIFY(cli::reportcommand::parseArguments(base() + QStringList{"--analitico", "--sintetico"}, kToday)
+    QVERIFY(cli::reportcommand::parseArguments(base() + QStringList{"--analitico", "--sintetico"},
+                                               kToday)
                 .filter.analitico == false);
 }
 
@@ -224,12 +225,12 @@ void TestReportCommand::csvOfEachQuery()
     fx.title({.seq = 101, .valor = 700, .record = false});
     fx.record(1010, 101, 700, 2024, 15);
     const QString out = QFileInfo(fx.path()).dir().filePath("rows.csv");
-    const Options o =
-        cli::reportcommand::parseArguments(QStringList{"--db", fx.path(), "--output", out, "--data-inicial",
-                                              "01/01/2024", "--data-final", "31/12/2024",
-                                              "--data-base", "31/12/2024", "--sem-compensados"} +
-                                      extra,
-                                  kToday);
+    const Options o = cli::reportcommand::parseArguments(
+        QStringList{"--db", fx.path(), "--output", out, "--data-inicial", "01/01/2024",
+                    "--data-final", "31/12/2024", "--data-base", "31/12/2024",
+                    "--sem-compensados"} +
+            extra,
+        kToday);
     std::FILE* err = std::tmpfile();
     QCOMPARE(cli::reportcommand::run(o, err), int(cli::reportcommand::Success));
     QCOMPARE(readAll(err), QString());

@@ -292,7 +292,8 @@ void tst_SoapRegistries::serializerRules()
     RemotableTypeRegistry empty;
     QVERIFY_THROWS_EXCEPTION(ESerializationError, XmlSerializer(empty).toXml(leaf));
     // Text XML cannot carry is refused rather than written as a broken document.
-    s.required = QStringLiteral("a\x01" "b");
+    s.required = QStringLiteral("a\x01"
+                                "b");
     QVERIFY_THROWS_EXCEPTION(ESerializationError, serializer.toXml(s));
     s.required = QString(QChar(0xD800));
     QVERIFY_THROWS_EXCEPTION(ESerializationError, serializer.toXml(s));
