@@ -150,6 +150,8 @@ private slots:
     void compositeControlsExitOnce();
     void firstFocusEntersOnceAfterShow_data();
     void firstFocusEntersOnceAfterShow();
+    void shownAgainIsActiveWithFocusAndChecks_data();
+    void shownAgainIsActiveWithFocusAndChecks();
 
 private:
     std::unique_ptr<TApplication> m_app;
@@ -523,6 +525,55 @@ void TestForms::firstFocusEntersOnceAfterShow()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget()->objectName(), firstFocus);
     QCOMPARE(log.size(), 2);
+}
+
+void TestForms::shownAgainIsActiveWithFocusAndChecks_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("modeless") << false;
+    QTest::newRow("modal") << true;
+}
+
+// A window closed and shown again is activated again: its active control has the focus and
+// leaving it still runs the exit check.
+void TestForms::shownAgainIsActiveWithFocusAndChecks()
+{
+    QFETCH(bool, modal);
+    ScopedDialogService dialogs;
+    auto form = MakeForm<FieldsForm>();
+    for (int round = 0; round < 2; ++round) {
+        bool active = false;
+        QString focus;
+        int exitsBefore = form->exits;
+        auto drive = [&] {
+            active = QTest::qWaitForWindowActive(form.get());
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString();
+            exitsBefore = form->exits;
+            QTest::keyClicks(form->edit1, QStringLiteral("bad"));
+            QTest::keyClick(form->edit1, Qt::Key_Tab); // refused: the focus stays
+            form->edit1->clear();
+            QTest::keyClick(form->edit1, Qt::Key_Tab);
+        };
+        if (modal) {
+            QTimer::singleShot(0, form.get(), [&] {
+                drive();
+                form->SetModalResult(mrOk);
+            });
+            QCOMPARE(form->ShowModal(), int(mrOk));
+        } else {
+            form->Show();
+            drive();
+            form->Close();
+            QVERIFY(!form->isVisible());
+        }
+        QVERIFY2(active, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(focus == QLatin1String("edit1"),
+                 qPrintable(QStringLiteral("round %1: focus in '%2'").arg(round).arg(focus)));
+        QCOMPARE(form->exits - exitsBefore, 2);
+        QCOMPARE(int(dialogs->messages().size()), round + 1);
+        form->SetActiveControl(form->edit1); // hidden: the next showing starts there
+    }
 }
 
 void TestForms::compositeControlsExitOnce_data()

@@ -174,6 +174,7 @@ private:
     void moveQtFocus(QWidget* target);
     void prepareWindow();
     void showWindow();
+    void reactivate();
     void runDestroy();
     bool popupShortcutMatches(const QKeyEvent& key, QWidget* focus) const;
     void hookControl(QObject* control);
