@@ -140,6 +140,7 @@ private slots:
     void keyDownCanSwallowKeys();
     void popupShortcutWorksAnywhere_data();
     void popupShortcutWorksAnywhere();
+    void nearestPopupMenuTakesSharedShortcut();
     void acceleratorClicksButton();
     void modalResult_data();
     void modalResult();
@@ -371,6 +372,33 @@ void TestForms::popupShortcutWorksAnywhere()
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(log, QStringList{fired});
     QCOMPARE(form->edit2->text(), QStringLiteral("typed"));
+}
+
+void TestForms::nearestPopupMenuTakesSharedShortcut()
+{
+    auto form = MakeForm<FieldsForm>();
+    QStringList fired;
+    auto* windowMenu = new QMenu(form.get());
+    QAction* ok = windowMenu->addAction(QStringLiteral("OK"));
+    ok->setShortcut(QKeySequence(Qt::Key_Return));
+    form->Events(ok).OnClick = [&](QObject*) { fired << QStringLiteral("window"); };
+    form->SetPopupMenu(windowMenu);
+    auto* fieldMenu = new QMenu(form.get());
+    QAction* find = fieldMenu->addAction(QStringLiteral("Localizar"));
+    find->setShortcut(QKeySequence(Qt::Key_Return));
+    form->Events(find).OnClick = [&](QObject*) { fired << QStringLiteral("field"); };
+    form->SetPopupMenu(fieldMenu, form->edit2);
+    QVERIFY(showActive(form.get()));
+    form->FocusControl(form->edit2);
+    QTest::keyClick(form->edit2, Qt::Key_Return);
+    QTest::keyClick(form->edit2, Qt::Key_Return); // the same menu again, not the next one
+    form->FocusControl(form->edit3);
+    QTest::keyClick(form->edit3, Qt::Key_Return);
+    // A disabled nearer action leaves the key to the window's menu.
+    find->setEnabled(false);
+    form->FocusControl(form->edit2);
+    QTest::keyClick(form->edit2, Qt::Key_Return);
+    QCOMPARE(fired, (QStringList{"field", "field", "window", "window"}));
 }
 
 void TestForms::acceleratorClicksButton()

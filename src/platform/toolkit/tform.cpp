@@ -346,6 +346,32 @@ bool TForm::popupShortcutMatches(const QKeyEvent& key, QWidget* focus) const
     return false;
 }
 
+QAction* TForm::popupShortcutAction(const QKeySequence& shortcut, QWidget* focus) const
+{
+    for (QWidget* scope = focus; scope; scope = scope->parentWidget()) {
+        for (const auto& [owner, menu] : m_popups) {
+            if (owner != scope || !menu)
+                continue;
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action->shortcuts().contains(shortcut))
+                    return action;
+            }
+        }
+        if (scope == this)
+            break;
+    }
+    return nullptr;
+}
+
+bool TForm::ownsPopupAction(const QAction* action) const
+{
+    for (const auto& [owner, menu] : m_popups) {
+        if (menu && menu->actions().contains(const_cast<QAction*>(action)))
+            return true;
+    }
+    return false;
+}
+
 QWidget* TForm::controlOf(QWidget* widget) const
 {
     if (!widget || widget == this)
