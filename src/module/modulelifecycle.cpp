@@ -1,8 +1,9 @@
 #include "modulelifecycle.h"
 
-#include "u_datamodule_library.h"
+#include "c_pesquisaglobal5.h"
 #include "formatting.h"
 #include "tapplication.h"
+#include "u_datamodule_library.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,8 @@ void startUp()
     }
     g_application = std::make_unique<keldo::toolkit::TApplication>(QStringLiteral("Keldo"));
     // Shared objects in creation order; windows that exist join this list before the data module.
+    keldo::dialogs::F_PesquisaGlobal5 =
+        g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -39,6 +42,10 @@ void startUp()
 void releaseSharedObjects()
 {
     // Each reference is emptied before its object is destroyed; an empty one is skipped.
+    if (auto* lookup = keldo::dialogs::F_PesquisaGlobal5) {
+        keldo::dialogs::F_PesquisaGlobal5 = nullptr;
+        lookup->Free();
+    }
     if (TDataModule_Library* dm = DataModule_Library) {
         DataModule_Library = nullptr;
         dm->Free();
@@ -52,6 +59,7 @@ void shutDown()
     if (g_application && !g_application->OwnsQApplication() && !QCoreApplication::instance())
         (void)g_application.release();
     g_application.reset();
+    keldo::dialogs::F_PesquisaGlobal5 = nullptr;
     DataModule_Library = nullptr;
     keldo::integration::finalizeUnits();
 }
