@@ -117,44 +117,8 @@ bool FormRouter::eventFilter(QObject* watched, QEvent* event)
 void FormRouter::onFocusChanged(QWidget* /*old*/, QWidget* now)
 {
     TForm* form = formOf(now);
-    if (!form || form->m_inExitCheck)
-        return;
-    QWidget* control = form->controlOf(now);
-    const QPointer<QWidget> clicked = std::exchange(form->m_exitDoneFor, nullptr);
-    if (form->m_movingFocus) {
-        form->m_focused = control;
-        return;
-    }
-    QWidget* previous = form->m_focused;
-    if (previous == control)
-        return;
-    const bool checked = form->m_exitDone || (clicked && clicked == control);
-    QPointer<TForm> guard(form);
-    if (previous && !checked) {
-        bool kept = false;
-        const bool ok = dispatch(previous, [&] { kept = !form->runExitCheck(previous); });
-        if (!guard)
-            return;
-        if (!ok || kept) {
-            restoreFocusLater(form, previous);
-            return;
-        }
-    }
-    form->m_focused = control;
-    if (control)
-        dispatch(control, [&] { form->runEnter(control); });
-}
-
-void FormRouter::restoreFocusLater(TForm* form, QWidget* control)
-{
-    // Queued: Qt is in the middle of the focus change that the check refused.
-    QTimer::singleShot(0, form,
-                       [form = QPointer<TForm>(form), control = QPointer<QWidget>(control)] {
-                           if (!form || !control)
-                               return;
-                           form->moveQtFocus(control);
-                           form->m_focused = form->controlOf(control);
-                       });
+    if (form && form->tracksFocus())
+        form->focusArrived(now);
 }
 
 bool FormRouter::keyPress(QWidget* receiver, QKeyEvent* event)
@@ -278,27 +242,14 @@ bool FormRouter::ambiguousShortcut(QObject* receiver, QShortcutEvent* event)
 bool FormRouter::windowMousePress(QWindow* window, QMouseEvent* event)
 {
     TForm* form = formOfWindow(window);
-    if (!form || form->m_inExitCheck || !form->m_focused)
+    if (!form || !form->tracksFocus() || !form->hasFocusedControl())
         return false;
     QWidget* hit = form->childAt(event->position().toPoint());
     QWidget* target = clickFocusTarget(hit ? hit : form);
     QWidget* control = target ? form->controlOf(target) : nullptr;
-    if (!control || control == form->m_focused)
+    if (form->clickMayMoveFocus(control))
         return false;
-    QWidget* previous = form->m_focused;
-    bool kept = false;
-    QPointer<TForm> guard(form);
-    const bool ok = dispatch(previous, [&] { kept = !form->runExitCheck(previous); });
-    if (!guard)
-        return swallow(event);
-    if (!ok || kept) {
-        // The click that would have moved the focus is withheld: no focus change, no click.
-        if (QApplication::focusWidget() != previous && previous)
-            restoreFocusLater(form, previous);
-        return swallow(event);
-    }
-    form->m_exitDoneFor = control;
-    return false;
+    return swallow(event);
 }
 
 } // namespace keldo::toolkit

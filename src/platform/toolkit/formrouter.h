@@ -43,7 +43,6 @@ private:
     bool windowMousePress(QWindow* window, QMouseEvent* event);
     TForm* formOfWindow(QWindow* window) const;
     void replay(QWidget* receiver, const QKeyEvent& original, QChar key);
-    static void restoreFocusLater(TForm* form, QWidget* control);
 
     QList<QPointer<TForm>> m_forms;
     bool m_replaying = false;

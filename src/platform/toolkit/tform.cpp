@@ -7,16 +7,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
+#include <utility>
 
 namespace keldo::toolkit {
 
@@ -81,7 +83,7 @@ void TForm::SetTabOrder(const std::vector<QWidget*>& controls)
 
 QWidget* TForm::ActiveControl() const
 {
-    return m_focused ? m_focused.data() : m_pendingFocus.data();
+    return m_focus.focused ? m_focus.focused.data() : m_focus.pending.data();
 }
 
 void TForm::SetActiveControl(QWidget* control)
@@ -91,12 +93,12 @@ void TForm::SetActiveControl(QWidget* control)
     QWidget* target = controlOf(control);
     if (!isVisible()) {
         // A hidden window only remembers where the focus goes when it is shown.
-        m_pendingFocus = control;
+        m_focus.pending = control;
         if (control)
             control->setFocus(Qt::OtherFocusReason);
         return;
     }
-    QWidget* previous = m_focused;
+    QWidget* previous = m_focus.focused;
     if (previous == target) {
         if (control)
             moveQtFocus(control);
@@ -104,7 +106,7 @@ void TForm::SetActiveControl(QWidget* control)
     }
     if (previous && !runExitCheck(previous))
         return;
-    m_focused = target;
+    m_focus.focused = target;
     moveQtFocus(control ? control : this);
     if (target)
         runEnter(target);
@@ -112,10 +114,10 @@ void TForm::SetActiveControl(QWidget* control)
 
 void TForm::SelectNext(bool forward)
 {
-    if (m_focused && !runExitCheck(m_focused))
+    if (m_focus.focused && !runExitCheck(m_focus.focused))
         return;
     {
-        FlagScope exitDone(m_exitDone);
+        FlagScope exitDone(m_focus.moveChecked);
         focusNextPrevChild(forward);
     }
 }
@@ -389,7 +391,7 @@ bool TForm::runExitCheck(QWidget* control)
 {
     if (!control || control == this)
         return true;
-    FlagScope inCheck(m_inExitCheck);
+    FlagScope inCheck(m_focus.inExitCheck);
     QPointer<QWidget> guard(control);
     if (auto* hooks = dynamic_cast<FocusHooks*>(control)) {
         if (!hooks->exitCheck())
@@ -423,9 +425,69 @@ void TForm::runEnter(QWidget* control)
     }
 }
 
+void TForm::focusArrived(QWidget* now)
+{
+    QWidget* control = controlOf(now);
+    const QPointer<QWidget> clicked = std::exchange(m_focus.clickChecked, nullptr);
+    if (m_focus.moving) {
+        m_focus.focused = control;
+        return;
+    }
+    QWidget* previous = m_focus.focused;
+    if (previous == control)
+        return;
+    const bool checked = m_focus.moveChecked || (clicked && clicked == control);
+    QPointer<TForm> guard(this);
+    if (previous && !checked) {
+        bool kept = false;
+        const bool ok = dispatch(previous, [&] { kept = !runExitCheck(previous); });
+        if (!guard)
+            return;
+        if (!ok || kept) {
+            restoreFocusLater(previous);
+            return;
+        }
+    }
+    m_focus.focused = control;
+    if (control)
+        dispatch(control, [&] { runEnter(control); });
+}
+
+bool TForm::clickMayMoveFocus(QWidget* control)
+{
+    QWidget* previous = m_focus.focused;
+    if (!control || !previous || control == previous)
+        return true;
+    bool kept = false;
+    QPointer<TForm> guard(this);
+    const bool ok = dispatch(previous, [&] { kept = !runExitCheck(previous); });
+    if (!guard)
+        return false;
+    if (!ok || kept) {
+        // The click that would have moved the focus is withheld: no focus change, no click.
+        if (QApplication::focusWidget() != previous && previous)
+            restoreFocusLater(previous);
+        return false;
+    }
+    m_focus.clickChecked = control;
+    return true;
+}
+
+void TForm::restoreFocusLater(QWidget* control)
+{
+    // Queued: Qt is in the middle of the focus change that the check refused.
+    QTimer::singleShot(0, this,
+                       [form = QPointer<TForm>(this), control = QPointer<QWidget>(control)] {
+                           if (!form || !control)
+                               return;
+                           form->moveQtFocus(control);
+                           form->m_focus.focused = form->controlOf(control);
+                       });
+}
+
 void TForm::moveQtFocus(QWidget* target)
 {
-    FlagScope moving(m_movingFocus);
+    FlagScope moving(m_focus.moving);
     target->setFocus(Qt::OtherFocusReason);
 }
 
@@ -513,17 +575,17 @@ void TForm::showEvent(QShowEvent* e)
     QPointer<TForm> self(this);
     if (auto handler = OnShow)
         dispatch(this, [&] { handler(this); });
-    if (!self || m_focused)
+    if (!self || m_focus.focused)
         return;
     // The first control in tab order gets the focus when the window becomes active, unless an
     // active control was chosen.
-    QWidget* first = m_pendingFocus;
+    QWidget* first = m_focus.pending;
     for (size_t i = 0; !first && i < m_tabOrder.size(); ++i) {
         QWidget* w = m_tabOrder[i];
         if (w && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
             first = w;
     }
-    m_pendingFocus = nullptr;
+    m_focus.pending = nullptr;
     if (first)
         first->setFocus(Qt::OtherFocusReason);
 }

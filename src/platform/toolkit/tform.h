@@ -166,7 +166,21 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The router (formrouter.h) sees Qt's focus and mouse events and calls these transitions;
+    // it reads and writes none of the focus state itself.
     friend class FormRouter;
+    // Qt moved the focus to `now`, a widget of this window: run the exit check of the control
+    // that had it (unless a transition already did) and the enter handlers of the new one; a
+    // refused check puts the focus back.
+    void focusArrived(QWidget* now);
+    // A mouse press is about to move the focus from the focused control to `control`: run the
+    // exit check now, so a refused check withholds the click. True lets the press go on.
+    bool clickMayMoveFocus(QWidget* control);
+    // False while an exit check runs: focus changes it causes are its own business.
+    bool tracksFocus() const { return !m_focus.inExitCheck; }
+    bool hasFocusedControl() const { return m_focus.focused != nullptr; }
+    // Puts the focus back on `control` once Qt has finished the focus change under way.
+    void restoreFocusLater(QWidget* control);
 
     QWidget* controlOf(QWidget* widget) const;
     bool runExitCheck(QWidget* control); // throws; false when the control keeps the focus
@@ -199,12 +213,17 @@ private:
     std::map<QObject*, EventsEntry> m_events;
     std::vector<std::pair<QPointer<QWidget>, QPointer<QMenu>>> m_popups;
 
-    QPointer<QWidget> m_focused;      // control holding the focus, as the window sees it
-    QPointer<QWidget> m_pendingFocus; // set while hidden: gets the focus on showing
-    QPointer<QWidget> m_exitDoneFor;  // a click moving the focus here passed the exit check
-    bool m_exitDone = false;          // the next focus move passed the exit check (SelectNext)
-    bool m_inExitCheck = false;
-    bool m_movingFocus = false;
+    // The focus as the window sees it. Only the window's own methods change it.
+    struct FocusState
+    {
+        QPointer<QWidget> focused;      // control holding the focus
+        QPointer<QWidget> pending;      // set while hidden: gets the focus on showing
+        QPointer<QWidget> clickChecked; // a click moving the focus here passed the exit check
+        bool moveChecked = false;       // the focus move under way passed the exit check
+        bool inExitCheck = false;
+        bool moving = false; // the window itself moves Qt's focus
+    };
+    FocusState m_focus;
 
     TModalResult m_modalResult = mrNone;
     QEventLoop* m_loop = nullptr;
