@@ -1,5 +1,6 @@
 #include "c_pesquisaglobal5.h"
 
+#include "searchtext.h"
 #include "tquery.h"
 #include "exceptions.h"
 #include "hourglass.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,59 +24,6 @@ using keldo::db::Variant;
 using keldo::toolkit::Bind;
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
-
-namespace {
-
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderMarker = QStringLiteral("/* Clausula ORDER BY */");
-
-// The platform's Trim: blanks and control characters off both ends.
-QString trimControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= ' ')
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= ' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-QString quotedName(QString name)
-{
-    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
-// Index of the last line containing `marker`; 0 when none does.
-int lastLineWith(const keldo::db::TStrings& lines, const QString& marker)
-{
-    int found = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        if (lines[i].contains(marker))
-            found = i;
-    }
-    return found;
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(65, 26);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
-    button->setPalette(palette);
-    return button;
-}
-
-} // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& name)
     : TForm(name), m_query(std::make_unique<TQuery>())
@@ -122,27 +69,11 @@ void TF_PesquisaGlobal5::buildWindow()
 
 void TF_PesquisaGlobal5::buildToolBar()
 {
-    ToolBar1 = new QWidget(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setAutoFillBackground(true);
-    QPalette white = ToolBar1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    ToolBar1->setPalette(white);
-    auto* row = new QHBoxLayout(ToolBar1);
-    row->setContentsMargins(1, 5, 1, 4);
-    row->setSpacing(0);
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    auto* divider = new QFrame(ToolBar1);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    divider->setFixedWidth(8);
-    B_Localiza = toolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{B_OK, B_Cancela, divider, B_Localiza})
-        row->addWidget(w);
-    row->addStretch(1);
+    const TLookupToolBar bar = makeLookupToolBar(this, true);
+    ToolBar1 = bar.bar;
+    B_OK = bar.ok;
+    B_Cancela = bar.cancel;
+    B_Localiza = bar.localiza;
 }
 
 void TF_PesquisaGlobal5::buildSearchPanel()
@@ -157,30 +88,18 @@ void TF_PesquisaGlobal5::buildSearchPanel()
     ComboBox1->setMinimumWidth(140);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                         QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
-                         QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
-                         QStringLiteral("<>")});
+    ComboBox2->addItems(operatorItems());
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     // The three case modes form one group of their own.
-    auto* cases = new QWidget(Panel1);
-    auto* column = new QVBoxLayout(cases);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), cases);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), cases);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), cases);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    for (QRadioButton* radio : {RadioMaiuscula, RadioMinuscula, RadioIdentico})
-        column->addWidget(radio);
+    const TCaseButtons cases = makeCaseButtons(Panel1);
+    RadioMaiuscula = cases.upper;
+    RadioMinuscula = cases.lower;
+    RadioIdentico = cases.identical;
     row->addWidget(ComboBox1);
     row->addWidget(ComboBox2);
     row->addWidget(Word_Search, 1);
-    row->addWidget(cases);
+    row->addWidget(cases.group);
 }
 
 void TF_PesquisaGlobal5::buildMenus()
@@ -237,8 +156,8 @@ Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defaul
     lines.Add(QStringLiteral("SELECT * FROM ("));
     lines.Add(SQL);
     lines.Add(QStringLiteral(")"));
-    lines.Add(kWhereMarker);
-    lines.Add(kOrderMarker);
+    lines.Add(whereMarker());
+    lines.Add(orderMarker());
     const QString order = trimControls(OrderField);
     if (!order.isEmpty())
         lines.Add(QStringLiteral("ORDER BY \"") + order + QLatin1Char('"'));
@@ -287,15 +206,7 @@ void TF_PesquisaGlobal5::fillColumnList(int DefaultField)
 
 QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor) const
 {
-    QString v = trimControls(valor);
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (operador == QLatin1String("Contendo"))
-        return QStringLiteral("LIKE '%") + v + QStringLiteral("%'");
-    if (operador == QLatin1String("Iniciado"))
-        return QStringLiteral("LIKE '") + v + QStringLiteral("%'");
-    if (operador == QLatin1String("Finalizado"))
-        return QStringLiteral("LIKE '%") + v + QLatin1Char('\'');
-    return operador + QStringLiteral(" '") + v + QLatin1Char('\'');
+    return keldo::dialogs::Predicado(operador, valor);
 }
 
 void TF_PesquisaGlobal5::B_OKClick(QObject*)
@@ -338,43 +249,13 @@ void TF_PesquisaGlobal5::Localizar1Click(QObject*)
 
 void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
 {
-    keldo::db::TStrings& lines = Query->SQL();
     {
         keldo::toolkit::HourglassCursor hourglass;
-        const int where = lastLineWith(lines, kWhereMarker);
-        const int order = lastLineWith(lines, kOrderMarker);
-        lines.BeginUpdate();
-        for (int i = 0; order > where && i < order - where; ++i)
-            lines.Delete(where);
-        const QString column = quotedName(ComboBox1->currentText());
-        QString value = Word_Search->text();
-        QString expression = column;
-        // Both sides change case by the full Unicode rules: the database's UPPER and LOWER do,
-        // so changing only a to z here would make accented letters typed in lower case
-        // unfindable in upper-case mode.
-        if (RadioMaiuscula->isChecked()) {
-            value = value.toUpper();
-            expression = QStringLiteral("UPPER(") + column + QLatin1Char(')');
-        } else if (RadioMinuscula->isChecked()) {
-            value = value.toLower();
-            expression = QStringLiteral("LOWER(") + column + QLatin1Char(')');
-        }
-        lines.Insert(where, kWhereMarker);
-        lines.Insert(where + 1, QStringLiteral("WHERE ") + expression + QLatin1Char(' ') +
-                                    Predicado(ComboBox2->currentText(), value));
-        lines.EndUpdate();
+        replaceSearchBlock(Query->SQL(), ComboBox1->currentText(), Word_Search->text(),
+                           caseMode(RadioMaiuscula, RadioMinuscula), ComboBox2->currentText());
         Query->Open();
     }
-    int count = 0;
-    if (!Query->IsEmpty()) {
-        for (Query->First(); !Query->Eof(); Query->Next()) {
-            if (++count == 2) {
-                Query->First();
-                keldo::toolkit::Abort();
-            }
-        }
-    }
-    if (count == 1)
+    if (countSingleMatch(*Query) == 1)
         Click(B_OK);
 }
 
@@ -392,15 +273,7 @@ void TF_PesquisaGlobal5::Word_SearchKeyDown(QObject*, int& Key, keldo::toolkit::
 void TF_PesquisaGlobal5::DBGrid1TitleClick(int Column)
 {
     keldo::toolkit::HourglassCursor hourglass;
-    const QString field = Query->Fields(Column).FieldName();
-    keldo::db::TStrings& lines = Query->SQL();
-    lines.BeginUpdate();
-    const int order = lastLineWith(lines, kOrderMarker);
-    while (lines.Count() > order)
-        lines.Delete(order);
-    lines.Add(kOrderMarker);
-    lines.Add(QStringLiteral("ORDER BY ") + quotedName(field));
-    lines.EndUpdate();
+    replaceOrderBlock(Query->SQL(), Query->Fields(Column).FieldName());
     Query->Open();
 }
 

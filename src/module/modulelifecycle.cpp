@@ -1,6 +1,9 @@
 #include "modulelifecycle.h"
 
+#include "c_pesquisaglobal.h"
+#include "c_pesquisaglobal2.h"
 #include "c_pesquisaglobal5.h"
+#include "c_pesquisaglobal5report.h"
 #include "formatting.h"
 #include "tapplication.h"
 #include "u_datamodule_library.h"
@@ -33,8 +36,14 @@ void startUp()
     }
     g_application = std::make_unique<keldo::toolkit::TApplication>(QStringLiteral("Keldo"));
     // Shared objects in creation order; windows that exist join this list before the data module.
+    keldo::dialogs::F_PesquisaGlobal =
+        g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal>();
+    keldo::dialogs::F_PesquisaGlobal2 =
+        g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal2>();
     keldo::dialogs::F_PesquisaGlobal5 =
         g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5>();
+    keldo::dialogs::F_PesquisaGlobal5Report =
+        g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5Report>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -42,6 +51,14 @@ void startUp()
 void releaseSharedObjects()
 {
     // Each reference is emptied before its object is destroyed; an empty one is skipped.
+    if (auto* lookup = keldo::dialogs::F_PesquisaGlobal) {
+        keldo::dialogs::F_PesquisaGlobal = nullptr;
+        lookup->Free();
+    }
+    if (auto* lookup = keldo::dialogs::F_PesquisaGlobal2) {
+        keldo::dialogs::F_PesquisaGlobal2 = nullptr;
+        lookup->Free();
+    }
     if (auto* lookup = keldo::dialogs::F_PesquisaGlobal5) {
         keldo::dialogs::F_PesquisaGlobal5 = nullptr;
         lookup->Free();
@@ -59,7 +76,10 @@ void shutDown()
     if (g_application && !g_application->OwnsQApplication() && !QCoreApplication::instance())
         (void)g_application.release();
     g_application.reset();
+    keldo::dialogs::F_PesquisaGlobal = nullptr;
+    keldo::dialogs::F_PesquisaGlobal2 = nullptr;
     keldo::dialogs::F_PesquisaGlobal5 = nullptr;
+    keldo::dialogs::F_PesquisaGlobal5Report = nullptr;
     DataModule_Library = nullptr;
     keldo::integration::finalizeUnits();
 }

@@ -1,0 +1,259 @@
+#include "c_pesquisaglobal.h"
+
+#include "searchtext.h"
+#include "statementreorder.h"
+
+#include "tdbgrid.h"
+#include "tquery.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace keldo::dialogs {
+
+using keldo::db::TQuery;
+using keldo::db::Variant;
+using keldo::toolkit::Bind;
+
+TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name)
+    : TForm(name), m_query(std::make_unique<TQuery>())
+{
+    Query = m_query.get();
+    Query->SetName(QStringLiteral("Query"));
+    Query->SetDatabaseName(QStringLiteral("Data_Base"));
+    buildWindow();
+    buildMenus();
+    bindHandlers();
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal()
+{
+    // The grid goes with the widgets after the query; unlink it first.
+    DBGrid1->SetDataSet(nullptr);
+}
+
+void TF_PesquisaGlobal::buildWindow()
+{
+    SetCaption(QStringLiteral("Pesquisa "));
+    SetClientSize(426, 336);
+    SetPosition(keldo::toolkit::TPosition::poScreenCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const TLookupToolBar bar = makeLookupToolBar(this, false);
+    ToolBar1 = bar.bar;
+    B_OK = bar.ok;
+    B_Cancela = bar.cancel;
+    layout->addWidget(ToolBar1);
+    buildSearchPanel();
+    layout->addWidget(Panel1);
+
+    DBGrid1 = new keldo::toolkit::TDBGrid(this, QStringLiteral("DBGrid1"));
+    QFont titleFont = DBGrid1->horizontalHeader()->font();
+    titleFont.setBold(true);
+    DBGrid1->horizontalHeader()->setFont(titleFont);
+    DBGrid1->SetDataSet(Query);
+    layout->addWidget(DBGrid1, 1);
+
+    SetTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
+}
+
+void TF_PesquisaGlobal::buildSearchPanel()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(6, 2, 6, 2);
+    rows->setSpacing(2);
+    auto* modes = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    modes->addWidget(Label1);
+    const struct
+    {
+        QRadioButton** button;
+        const char* name;
+        QString caption;
+        QString hint;
+    } buttons[] = {
+        {&RadioButton1, "RadioButton1", QStringLiteral("Conteúdo"),
+         QStringLiteral("Considera o conteúdo do campo para executar a pesquisa")},
+        {&RadioButton2, "RadioButton2", QStringLiteral("Iniciado por"),
+         QStringLiteral("Considera o início do campo para executar a pesquisa")},
+        {&RadioButton3, "RadioButton3", QStringLiteral("Finalizado por"),
+         QStringLiteral("Considera o final do campo para executar a pesquisa")},
+    };
+    for (const auto& b : buttons) {
+        *b.button = new QRadioButton(b.caption, Panel1);
+        (*b.button)->setObjectName(QLatin1String(b.name));
+        (*b.button)->setToolTip(b.hint);
+        modes->addWidget(*b.button);
+    }
+    RadioButton1->setChecked(true);
+    modes->addStretch(1);
+    auto* search = new QHBoxLayout;
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), Panel1);
+    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
+    search->addWidget(Word_Search, 1);
+    search->addWidget(B_Pesquisa);
+    rows->addLayout(modes);
+    rows->addLayout(search);
+}
+
+void TF_PesquisaGlobal::buildMenus()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Pesquisar"));
+    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The grid's menu only: Esc and F3 do nothing while the search panel has the focus.
+    SetPopupMenu(PopupMenu1, DBGrid1);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Pesquisar2 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
+    Pesquisar2->setObjectName(QStringLiteral("Pesquisar2"));
+    Pesquisar2->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    SetPopupMenu(PopupMenu2, Panel1);
+}
+
+void TF_PesquisaGlobal::bindHandlers()
+{
+    Events(B_OK).OnClick = Bind(this, &TF_PesquisaGlobal::B_OKClick);
+    Events(B_Cancela).OnClick = Bind(this, &TF_PesquisaGlobal::B_CancelaClick);
+    Events(B_Pesquisa).OnClick = Bind(this, &TF_PesquisaGlobal::B_PesquisaClick);
+    Events(OK1).OnClick = Bind(this, &TF_PesquisaGlobal::OK1Click);
+    Events(Cancela1).OnClick = Bind(this, &TF_PesquisaGlobal::Cancela1Click);
+    Events(Pesquisar1).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar1Click);
+    Events(Pesquisar2).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar2Click);
+    DBGrid1->OnDblClick = Bind(this, &TF_PesquisaGlobal::DBGrid1DblClick);
+    DBGrid1->OnTitleClick = [this](int column) { DBGrid1TitleClick(column); };
+    OnShow = Bind(this, &TF_PesquisaGlobal::FormShow);
+}
+
+Variant TF_PesquisaGlobal::Open()
+{
+    struct CloseQuery
+    {
+        TQuery* query;
+        ~CloseQuery() { query->Close(); }
+    } closeQuery{Query};
+
+    Variant result;
+    if (ShowModal() == keldo::toolkit::mrOk && Query->Active()) {
+        result = Query->Fields(ResultField - 1).Value();
+        Results.assign(std::size_t(Query->FieldCount()), Variant());
+        for (int i = 0; i < Query->FieldCount(); ++i)
+            Results[std::size_t(i)] = Query->Fields(i).Value();
+    }
+    return result;
+}
+
+Variant TF_PesquisaGlobal::GetResults(int index) const
+{
+    if (index < 1 || std::size_t(index) > Results.size())
+        throw std::out_of_range("Range check error");
+    return Results[std::size_t(index - 1)];
+}
+
+void TF_PesquisaGlobal::setSearchParameter()
+{
+    // The caller's statement upper-cases its column for the comparison; the text follows suit by
+    // the same full Unicode rules the database applies.
+    const QString text = trimControls(Word_Search->text().toUpper());
+    QString pattern;
+    if (RadioButton1->isChecked())
+        pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    else if (RadioButton2->isChecked())
+        pattern = text + QLatin1Char('%');
+    else
+        pattern = QLatin1Char('%') + text;
+    Query->ParamByName(QStringLiteral("WordSearch")).AsString(pattern);
+}
+
+void TF_PesquisaGlobal::B_PesquisaClick(QObject*)
+{
+    setSearchParameter();
+    Query->Close();
+    Query->Open();
+}
+
+void TF_PesquisaGlobal::B_OKClick(QObject*)
+{
+    SetModalResult(keldo::toolkit::mrOk);
+}
+
+void TF_PesquisaGlobal::B_CancelaClick(QObject*)
+{
+    SetModalResult(keldo::toolkit::mrCancel);
+}
+
+void TF_PesquisaGlobal::FormShow(QObject*)
+{
+    Pesquisar1->setEnabled(WordSearch);
+    Word_Search->clear();
+    Panel1->setVisible(WordSearch);
+    if (WordSearch) {
+        SetActiveControl(Word_Search);
+        setSearchParameter();
+    } else {
+        SetActiveControl(DBGrid1);
+    }
+    Query->Close();
+    Query->Open();
+}
+
+void TF_PesquisaGlobal::DBGrid1DblClick(QObject*)
+{
+    Click(B_OK);
+}
+
+void TF_PesquisaGlobal::Pesquisar1Click(QObject*)
+{
+    Click(B_Pesquisa);
+}
+
+void TF_PesquisaGlobal::OK1Click(QObject*)
+{
+    Click(B_OK);
+}
+
+void TF_PesquisaGlobal::Cancela1Click(QObject*)
+{
+    Click(B_Cancela);
+}
+
+void TF_PesquisaGlobal::DBGrid1TitleClick(int Column)
+{
+    if (TQuery* query = DBGrid1->DataSet())
+        reorderByTitle(*query, query->Fields(Column).FieldName());
+}
+
+void TF_PesquisaGlobal::Pesquisar2Click(QObject*)
+{
+    Click(B_Pesquisa);
+    SetActiveControl(DBGrid1);
+}
+
+} // namespace keldo::dialogs

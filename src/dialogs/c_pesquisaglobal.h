@@ -1,0 +1,100 @@
+#pragma once
+// TF_PesquisaGlobal: the oldest lookup dialog. The caller writes its statement into Query, sets
+// ResultField (from 1) and WordSearch (the statement then has a string parameter "WordSearch"
+// that the search fills with the upper-cased text and wildcards by the chosen mode), and calls
+// Open. A click on a column title re-sorts through the general statement rewriter
+// (statementreorder.h). On OK, Open returns column ResultField of the current row and keeps every
+// column of that row for GetResults; otherwise it returns Null and keeps the earlier row.
+//
+// One instance, F_PesquisaGlobal, is created at module load by the application object and freed
+// by LibExit; it reads through "Data_Base". Errors: a re-sort the database refuses gives
+// "Erro no filtro!" and the previous statement back; other database errors go to the application
+// object's error handling, or leave Open when they come from it; GetResults with an index outside
+// the kept row raises std::out_of_range ("Range check error").
+
+#include "tform.h"
+#include "variant.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace keldo::db {
+class TQuery;
+}
+namespace keldo::toolkit {
+class TDBGrid;
+}
+
+namespace keldo::dialogs {
+
+class TF_PesquisaGlobal : public keldo::toolkit::TForm
+{
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(const QString& name = QStringLiteral("F_PesquisaGlobal"));
+    ~TF_PesquisaGlobal() override;
+
+    keldo::db::Variant Open();
+    // Column `index` (from 1) of the last accepted row.
+    keldo::db::Variant GetResults(int index) const;
+
+    int ResultField = 1;
+    bool WordSearch = false;
+    QWidget* TableForm = nullptr;
+
+    void B_PesquisaClick(QObject* Sender);
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void DBGrid1TitleClick(int Column);
+    void Pesquisar2Click(QObject* Sender);
+
+    keldo::db::TQuery* Query = nullptr;
+    keldo::toolkit::TDBGrid* DBGrid1 = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QPushButton* B_Pesquisa = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Pesquisar2 = nullptr;
+
+private:
+    void buildWindow();
+    void buildSearchPanel();
+    void buildMenus();
+    void bindHandlers();
+    void setSearchParameter();
+
+    std::unique_ptr<keldo::db::TQuery> m_query;
+    std::vector<keldo::db::Variant> Results;
+};
+
+// The module-wide instance; created at load, emptied by LibExit before it is freed.
+extern TF_PesquisaGlobal* F_PesquisaGlobal;
+
+} // namespace keldo::dialogs

@@ -1,0 +1,97 @@
+#pragma once
+// TF_PesquisaGlobal2: the earlier word-search lookup dialog. Open wraps the caller's statement
+// with the same query-text layout as the word-search dialog (no initial ordering), offers the
+// operators with "Contendo" first (so DefaultOperator 1 preselects it), and its search only
+// narrows the rows: a single match is not accepted by itself. ROWID columns stay in the grid and
+// the column list. Returns one column of the accepted row, Null when cancelled.
+//
+// One instance, F_PesquisaGlobal2, is created at module load by the application object and freed
+// by LibExit; it reads through "Data_Base". Search text, case mode and operator choice persist
+// between calls. Errors: a failing caller statement leaves Open before the dialog is shown; a
+// failing search or ordering goes to the application object's error handling.
+
+#include "c_pesquisaglobal5.h"
+#include "tform.h"
+#include "variant.h"
+
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace keldo::db {
+class TQuery;
+}
+namespace keldo::toolkit {
+class TDBGrid;
+}
+
+namespace keldo::dialogs {
+
+class TF_PesquisaGlobal2 : public keldo::toolkit::TForm
+{
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal2(const QString& name = QStringLiteral("F_PesquisaGlobal2"));
+    ~TF_PesquisaGlobal2() override;
+
+    // Shows the dialog modally over `SQL`; returns column ResultField (from 1) of the accepted
+    // row with its own type, or Null. DefaultField and DefaultOperator count from 1.
+    keldo::db::Variant Open(const QString& SQL, int ResultField, int DefaultField,
+                            int DefaultOperator, pgStyle Style);
+    QString Predicado(const QString& operador, const QString& valor) const;
+
+    void B_PesquisaClick(QObject* Sender);
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void DBGrid1DblClick(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void DBGrid1TitleClick(int Column);
+    void Localizar1Click(QObject* Sender);
+    void Word_SearchKeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
+    void FormShow(QObject* Sender);
+    void DBGrid1KeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
+
+    keldo::db::TQuery* Query = nullptr;
+    keldo::toolkit::TDBGrid* DBGrid1 = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* B_OK = nullptr;
+    QToolButton* B_Cancela = nullptr;
+    QWidget* Panel1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLineEdit* Word_Search = nullptr;
+    QPushButton* B_Pesquisa = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Pesquisar1 = nullptr;
+    QAction* OK1 = nullptr;
+    QAction* Cancela1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Localizar1 = nullptr;
+
+private:
+    void buildWindow();
+    void buildSearchPanel();
+    void buildMenus();
+    void bindHandlers();
+
+    std::unique_ptr<keldo::db::TQuery> m_query;
+};
+
+// The module-wide instance; created at load, emptied by LibExit before it is freed.
+extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+
+} // namespace keldo::dialogs
