@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QPointer>
+
 #include <dlfcn.h>
 
 class TstModuleLoad : public QObject
@@ -23,6 +25,9 @@ private slots:
     void errorInAnEntryPointIsShownAndTheHostGoesOn();
     void hostOrder();
     void cleanupTestCase();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Library
@@ -37,7 +42,16 @@ private:
     static QWidget* sharedWindow(const QString& name);
     // Closes the next modal box that appears and keeps its text.
     void closeNextModalBox(QString* text);
+    // Top-level windows in the order they were constructed (each one announces its creation).
+    QList<QPointer<QObject>> m_created;
 };
+
+bool TstModuleLoad::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Create && watched->isWidgetType() && !watched->parent())
+        m_created.append(watched);
+    return false;
+}
 
 TstModuleLoad::Library TstModuleLoad::load()
 {
@@ -52,6 +66,7 @@ TstModuleLoad::Library TstModuleLoad::load()
 
 void TstModuleLoad::initTestCase()
 {
+    qApp->installEventFilter(this);
     m_lib = load();
     QVERIFY(m_lib.dbSync && m_lib.libExit);
 }
@@ -120,11 +135,25 @@ void TstModuleLoad::hostOrder()
     Library& lib = m_lib;
     lib.dbSync(0, db.handle(), 0);
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
-    // The shared lookup dialog exists from the start, hidden, until LibExit.
-    const QWidget* lookup = sharedWindow(QStringLiteral("F_PesquisaGlobal5"));
-    QVERIFY(lookup);
-    QVERIFY(!lookup->isVisible());
-    QCOMPARE(lookup->windowTitle(), QStringLiteral("Pesquisa "));
+    // The shared lookup dialogs exist from the start, hidden, created in this order.
+    const QStringList lookups{
+        QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+        QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal5Report")};
+    QStringList created;
+    for (const QPointer<QObject>& window : m_created) {
+        if (window && lookups.contains(window->objectName()))
+            created << window->objectName();
+    }
+    QCOMPARE(created, lookups);
+    QStringList destroyed;
+    QObject watching; // ends the watch with this test; the last dialog goes only at unload
+    for (const QString& name : lookups) {
+        QWidget* lookup = sharedWindow(name);
+        QVERIFY2(lookup, qPrintable(name));
+        QVERIFY(!lookup->isVisible());
+        QCOMPARE(lookup->windowTitle(), QStringLiteral("Pesquisa "));
+        connect(lookup, &QObject::destroyed, &watching, [&destroyed, name] { destroyed << name; });
+    }
     // The module bound the host's connection: it sent no SET_EMPRESA of its own.
     QCOMPARE(db.value("select KELDO.PKG_KELDO.GET_EMPRESA from dual").toInteger(), qint64(2));
 
@@ -133,8 +162,13 @@ void TstModuleLoad::hostOrder()
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
 
     lib.libExit();
-    QVERIFY(!sharedWindow(QStringLiteral("F_PesquisaGlobal5")));
+    // Released in order; the multi-selection dialog stays with the application object.
+    QCOMPARE(destroyed, lookups.mid(0, 3));
+    for (const QString& name : lookups.mid(0, 3))
+        QVERIFY(!sharedWindow(name));
+    QVERIFY(sharedWindow(QStringLiteral("F_PesquisaGlobal5Report")));
     lib.libExit(); // finds nothing left to release
+    QCOMPARE(destroyed, lookups.mid(0, 3));
     // The host's connection is still its own and still works.
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));
 }
