@@ -141,8 +141,10 @@ QToolButton* lookupToolButton(QWidget* parent, const QString& name, const QStrin
     QFont font = button->font();
     font.setBold(true);
     button->setFont(font);
+    // Navy while usable; a disabled button keeps the style's grey so that it reads as disabled.
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
     button->setPalette(palette);
     return button;
 }
