@@ -59,6 +59,8 @@ private slots:
     void stateKeptBetweenCalls();
     void orderFieldTrimmed();
     void failingStatementLeavesBeforeShowing();
+    void failingSearchOrOrderingKeepsTheDialogOpen_data();
+    void failingSearchOrOrderingKeepsTheDialogOpen();
 
 private:
     // Runs Open with `script` played once the dialog is active; a dialog still open afterwards
@@ -524,7 +526,7 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
         typeSearch(QStringLiteral("ALFA"));
     });
     QVERIFY(m_stayedOpen);
-    QString text, selected;
+    QString text, selected, focus;
     bool lower = false, enabled = false;
     QStringList lines;
     open(kFornecedores, 2, 1, 1, pgWordSearch, [&] {
@@ -533,12 +535,15 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
         lower = m_dialog->RadioMinuscula->isChecked();
         enabled = m_dialog->B_Localiza->isEnabled();
         lines = sqlLines();
+        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                            : QString();
         // Typing replaces the previous search.
         typeText(QStringLiteral("Beta"));
         text += QLatin1Char('|') + m_dialog->Word_Search->text();
     });
     QCOMPARE(text, QStringLiteral("ALFA|Beta"));
     QCOMPARE(selected, QStringLiteral("ALFA"));
+    QCOMPARE(focus, QStringLiteral("Word_Search")); // the dialog shown again is active
     QVERIFY(lower);
     QVERIFY(enabled);
     // The query text is rebuilt: no predicate from the first call.
@@ -569,6 +574,55 @@ void TestPesquisaGlobal5::failingStatementLeavesBeforeShowing()
                                             1, pgWordSearch, QString()));
     QVERIFY(!shown);
     QVERIFY(!m_dialog->isVisible());
+}
+
+void TestPesquisaGlobal5::failingSearchOrOrderingKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("ordering");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("search") << false << "/* Clausula ORDER BY */";
+    QTest::newRow("title click") << true << "ORDER BY \"NOME\"";
+}
+
+void TestPesquisaGlobal5::failingSearchOrOrderingKeepsTheDialogOpen()
+{
+    QFETCH(bool, ordering);
+    QFETCH(QString, lastLine);
+    ScopedDialogService dialogs;
+    // Another connection changes the schema under the dialog, as another session could.
+    const QString path = m_file->path();
+    auto run = [&path](const char* sql) {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &other);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(rc, SQLITE_OK);
+    };
+    run("create table descartavel (nome varchar2(10));"
+        "insert into descartavel values ('um'); insert into descartavel values ('dois');");
+    bool stillOpen = false, active = true, cursor = true;
+    QStringList lines;
+    open(QStringLiteral("select nome from descartavel"), 1, 1, 1, pgWordSearch, [&] {
+        run("drop table descartavel"); // the next run of the statement fails
+        if (ordering)
+            clickTitle(0);
+        else
+            typeSearch(QStringLiteral("u"));
+        stillOpen = m_dialog->isVisible() && m_dialog->ModalResult() == keldo::ui::mrNone;
+        active = m_dialog->Query->Active();
+        cursor = QGuiApplication::overrideCursor() != nullptr;
+        lines = sqlLines();
+    });
+    QVERIFY(stillOpen);
+    QVERIFY(!active);
+    QVERIFY(!cursor);
+    QCOMPARE(lines.last(), lastLine);
+    if (!ordering)
+        QCOMPARE(lines.value(4), QStringLiteral("WHERE UPPER(\"NOME\") LIKE 'U%'"));
+    // The error went to the application object, which showed it.
+    QCOMPARE(int(dialogs->messages().size()), 1);
+    QVERIFY2(dialogs->texts().join(' ').contains(QStringLiteral("no such table: DESCARTAVEL")),
+             qPrintable(dialogs->texts().join(' ')));
 }
 
 QTEST_MAIN(TestPesquisaGlobal5)
