@@ -184,24 +184,51 @@ void TestPesquisaGlobal5::predicado_data()
     QTest::addColumn<QString>("operador");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Iniciado") << "Iniciado" << "ALFA" << "LIKE 'ALFA%'";
-    QTest::newRow("Finalizado") << "Finalizado" << "ltda" << "LIKE '%ltda'";
-    QTest::newRow("Contendo") << "Contendo" << "ção" << "LIKE '%ção%'";
-    QTest::newRow("=") << "=" << "12" << "= '12'";
-    QTest::newRow("<") << "<" << "12" << "< '12'";
-    QTest::newRow("<=") << "<=" << "12" << "<= '12'";
-    QTest::newRow(">") << ">" << "12" << "> '12'";
-    QTest::newRow(">=") << ">=" << "12" << ">= '12'";
-    QTest::newRow("<>") << "<>" << "12" << "<> '12'";
-    QTest::newRow("quote") << "Contendo" << "O'Brien" << "LIKE '%O''Brien%'";
+    QTest::newRow("Iniciado") << "Iniciado"
+                              << "ALFA"
+                              << "LIKE 'ALFA%'";
+    QTest::newRow("Finalizado") << "Finalizado"
+                                << "ltda"
+                                << "LIKE '%ltda'";
+    QTest::newRow("Contendo") << "Contendo"
+                              << "ção"
+                              << "LIKE '%ção%'";
+    QTest::newRow("=") << "="
+                       << "12"
+                       << "= '12'";
+    QTest::newRow("<") << "<"
+                       << "12"
+                       << "< '12'";
+    QTest::newRow("<=") << "<="
+                        << "12"
+                        << "<= '12'";
+    QTest::newRow(">") << ">"
+                       << "12"
+                       << "> '12'";
+    QTest::newRow(">=") << ">="
+                        << "12"
+                        << ">= '12'";
+    QTest::newRow("<>") << "<>"
+                        << "12"
+                        << "<> '12'";
+    QTest::newRow("quote") << "Contendo"
+                           << "O'Brien"
+                           << "LIKE '%O''Brien%'";
     QTest::newRow("quotes closing the literal") << "="
                                                 << "x' or '1'='1"
                                                 << "= 'x'' or ''1''=''1'";
-    QTest::newRow("trimmed blanks and controls") << "Iniciado" << " \t alfa \r\n"
+    QTest::newRow("trimmed blanks and controls") << "Iniciado"
+                                                 << " \t alfa \r\n"
                                                  << "LIKE 'alfa%'";
-    QTest::newRow("inner blanks kept") << "=" << "Alfa  Ltda" << "= 'Alfa  Ltda'";
-    QTest::newRow("empty") << "Iniciado" << "" << "LIKE '%'";
-    QTest::newRow("wildcards kept") << "Contendo" << "a_b%" << "LIKE '%a_b%%'";
+    QTest::newRow("inner blanks kept") << "="
+                                       << "Alfa  Ltda"
+                                       << "= 'Alfa  Ltda'";
+    QTest::newRow("empty") << "Iniciado"
+                           << ""
+                           << "LIKE '%'";
+    QTest::newRow("wildcards kept") << "Contendo"
+                                    << "a_b%"
+                                    << "LIKE '%a_b%%'";
 }
 
 void TestPesquisaGlobal5::predicado()
@@ -226,20 +253,19 @@ void TestPesquisaGlobal5::search_data()
         << "WHERE UPPER(\"Razão Social\") LIKE '%ÇÃO%'" << QStringList{"Ação Total"};
     QTest::newRow("upper, starting")
         << "RadioMaiuscula" << 1 << 1 << "alfa"
-        << "WHERE UPPER(\"Razão Social\") LIKE 'ALFA%'"
-        << QStringList{"Alfa Ltda", "Alfaiataria"};
-    QTest::newRow("lower, ending") << "RadioMinuscula" << 1 << 2 << "CULA"
-                                   << "WHERE LOWER(\"Razão Social\") LIKE '%cula'"
-                                   << QStringList{"gama minúscula"};
+        << "WHERE UPPER(\"Razão Social\") LIKE 'ALFA%'" << QStringList{"Alfa Ltda", "Alfaiataria"};
+    QTest::newRow("lower, ending")
+        << "RadioMinuscula" << 1 << 2 << "CULA"
+        << "WHERE LOWER(\"Razão Social\") LIKE '%cula'" << QStringList{"gama minúscula"};
     QTest::newRow("lower, accented upper case")
         << "RadioMinuscula" << 1 << 3 << "MÉRCIO"
         << "WHERE LOWER(\"Razão Social\") LIKE '%mércio%'" << QStringList{"Beta Comércio"};
-    QTest::newRow("identical, case differs") << "RadioIdentico" << 1 << 1 << "alfa"
-                                             << "WHERE \"Razão Social\" LIKE 'alfa%'"
-                                             << QStringList{};
-    QTest::newRow("identical, exact") << "RadioIdentico" << 1 << 4 << "Beta Comércio"
-                                      << "WHERE \"Razão Social\" = 'Beta Comércio'"
-                                      << QStringList{"Beta Comércio"};
+    QTest::newRow("identical, case differs")
+        << "RadioIdentico" << 1 << 1 << "alfa"
+        << "WHERE \"Razão Social\" LIKE 'alfa%'" << QStringList{};
+    QTest::newRow("identical, exact")
+        << "RadioIdentico" << 1 << 4 << "Beta Comércio"
+        << "WHERE \"Razão Social\" = 'Beta Comércio'" << QStringList{"Beta Comércio"};
     QTest::newRow("quote in the text")
         << "RadioMaiuscula" << 1 << 3 << "o'brien"
         << "WHERE UPPER(\"Razão Social\") LIKE '%O''BRIEN%'" << QStringList{"O'Brien & Filhos"};
@@ -352,14 +378,14 @@ void TestPesquisaGlobal5::rowidHiddenButCounted_data()
     QTest::addColumn<int>("hiddenColumn");
     QTest::addColumn<QString>("expected"); // the result for the row of code 3, as text
     QTest::newRow("rowid first")
-        << "select rowid, razao as \"Razão Social\", codigo as \"Código\" from fornecedor" << 2
-        << 3 << QStringList{"Razão Social", "Código"} << "Razão Social" << 0 << "3";
+        << "select rowid, razao as \"Razão Social\", codigo as \"Código\" from fornecedor" << 2 << 3
+        << QStringList{"Razão Social", "Código"} << "Razão Social" << 0 << "3";
     QTest::newRow("rowid between, result is the rowid")
-        << "select razao as \"Razão Social\", rowid, codigo as \"Código\" from fornecedor" << 3
-        << 2 << QStringList{"Razão Social", "Código"} << "Código" << 1 << "3";
+        << "select razao as \"Razão Social\", rowid, codigo as \"Código\" from fornecedor" << 3 << 2
+        << QStringList{"Razão Social", "Código"} << "Código" << 1 << "3";
     QTest::newRow("rowid last, result after it counted")
-        << "select codigo as \"Código\", razao as \"Razão Social\", rowid from fornecedor" << 1
-        << 2 << QStringList{"Código", "Razão Social"} << "Código" << 2 << "Ação Total";
+        << "select codigo as \"Código\", razao as \"Razão Social\", rowid from fornecedor" << 1 << 2
+        << QStringList{"Código", "Razão Social"} << "Código" << 2 << "Ação Total";
 }
 
 void TestPesquisaGlobal5::rowidHiddenButCounted()
@@ -485,8 +511,8 @@ void TestPesquisaGlobal5::acceptReturnsTypedValueOfCurrentRow_data()
     QTest::addColumn<int>("type");
     QTest::newRow("number, Enter in the grid") << 1 << "enter" << int(Variant::Type::Double);
     QTest::newRow("text, OK button") << 2 << "button" << int(Variant::Type::String);
-    QTest::newRow("date, Enter in the operator list") << 3 << "operator"
-                                                      << int(Variant::Type::DateTime);
+    QTest::newRow("date, Enter in the operator list")
+        << 3 << "operator" << int(Variant::Type::DateTime);
     QTest::newRow("text, F3 then one match") << 2 << "f3" << int(Variant::Type::String);
 }
 
@@ -514,9 +540,8 @@ void TestPesquisaGlobal5::acceptReturnsTypedValueOfCurrentRow()
     });
     QVERIFY(!m_stayedOpen);
     QCOMPARE(int(result.type()), type);
-    QCOMPARE(result.toString().left(9), QStringList({"1", "Alfa Ltda", "05/03/2024"})
-                                            .at(resultField - 1)
-                                            .left(9));
+    QCOMPARE(result.toString().left(9),
+             QStringList({"1", "Alfa Ltda", "05/03/2024"}).at(resultField - 1).left(9));
 }
 
 void TestPesquisaGlobal5::stateKeptBetweenCalls()
@@ -535,8 +560,7 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
         lower = m_dialog->RadioMinuscula->isChecked();
         enabled = m_dialog->B_Localiza->isEnabled();
         lines = sqlLines();
-        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                            : QString();
+        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         // Typing replaces the previous search.
         typeText(QStringLiteral("Beta"));
         text += QLatin1Char('|') + m_dialog->Word_Search->text();
@@ -554,12 +578,13 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
 void TestPesquisaGlobal5::orderFieldTrimmed()
 {
     QStringList lines, names;
-    open(kFornecedores, 2, 1, 1, pgWordSearch,
-         [&] {
-             lines = sqlLines();
-             names = gridColumn(0);
-         },
-         QStringLiteral("  Razão Social\t\r\n"));
+    open(
+        kFornecedores, 2, 1, 1, pgWordSearch,
+        [&] {
+            lines = sqlLines();
+            names = gridColumn(0);
+        },
+        QStringLiteral("  Razão Social\t\r\n"));
     QCOMPARE(lines.value(5), QStringLiteral("ORDER BY \"Razão Social\""));
     QCOMPARE(names.value(0), QStringLiteral("Alfa Ltda"));
     QCOMPARE(names.value(6), QStringLiteral("gama minúscula"));

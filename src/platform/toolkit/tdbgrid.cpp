@@ -26,8 +26,8 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), palette().button());
         const QHeaderView* header = m_grid->horizontalHeader();
-        const int left = m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width()
-                                                               : 0;
+        const int left =
+            m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0;
         painter.setPen(palette().mid().color());
         painter.drawLine(0, 0, width(), 0);
         for (int column = 0; column < header->count(); ++column) {
@@ -168,8 +168,8 @@ void TDBGrid::queryOpened()
         int width = titleMetrics.horizontalAdvance(
             m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         for (int row = 0; row < sampled; ++row) {
-            width = std::max(width, cellMetrics.horizontalAdvance(
-                                        m_model->index(row, c).data().toString()));
+            width = std::max(
+                width, cellMetrics.horizontalAdvance(m_model->index(row, c).data().toString()));
         }
         setColumnWidth(c, std::clamp(width + 14, 40, 320));
     }
@@ -224,8 +224,7 @@ void TDBGrid::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     QTableView::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && at.isValid() &&
-        at.column() == m_model->CheckField())
+    if (event->button() == Qt::LeftButton && at.isValid() && at.column() == m_model->CheckField())
         checkClicked(at.row());
 }
 
@@ -256,8 +255,8 @@ void TDBGrid::resizeEvent(QResizeEvent* event)
 void TDBGrid::updateGeometries()
 {
     QTableView::updateGeometries();
-    const int footer = (m_footer && m_footerColumn >= 0) ? verticalHeader()->defaultSectionSize() + 2
-                                                          : 0;
+    const int footer =
+        (m_footer && m_footerColumn >= 0) ? verticalHeader()->defaultSectionSize() + 2 : 0;
     const QMargins margins = viewportMargins();
     if (margins.bottom() != footer)
         setViewportMargins(margins.left(), margins.top(), margins.right(), footer);
