@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +58,7 @@ private slots:
     void acceptReturnsTypedValueOfCurrentRow_data();
     void acceptReturnsTypedValueOfCurrentRow();
     void stateKeptBetweenCalls();
+    void contextMenus();
     void orderFieldTrimmed();
     void failingStatementLeavesBeforeShowing();
     void failingSearchOrOrderingKeepsTheDialogOpen_data();
@@ -573,6 +575,39 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
     // The query text is rebuilt: no predicate from the first call.
     QCOMPARE(lines, (QStringList{"SELECT * FROM (", kFornecedores, ")", "/* Clausula WHERE */",
                                  "/* Clausula ORDER BY */"}));
+}
+
+void TestPesquisaGlobal5::contextMenus()
+{
+    QStringList gridMenu, boxMenu;
+    QString result;
+    const auto popupUnder = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &event);
+        QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList items;
+        if (shown) {
+            for (QAction* a : shown->actions())
+                items << a->text() + QLatin1Char('|') + a->shortcut().toString();
+        }
+        return std::make_pair(shown, items);
+    };
+    const Variant value = open(kFornecedores, 2, 1, 1, pgWordSearch, [&] {
+        auto [menu2, items2] = popupUnder(m_dialog->Word_Search);
+        boxMenu = items2;
+        if (menu2)
+            menu2->close();
+        auto [menu1, items1] = popupUnder(m_dialog->DBGrid1->viewport());
+        gridMenu = items1;
+        // Choosing "OK" from the menu accepts the current row.
+        if (menu1)
+            menu1->actions().at(2)->trigger();
+    });
+    QCOMPARE(boxMenu, QStringList{"Localizar|Return"});
+    QCOMPARE(gridMenu, (QStringList{"&Localizar|F3", "|", "OK|Return", "Cancela|Esc"}));
+    QVERIFY(!m_stayedOpen);
+    QCOMPARE(value, Variant(1.0));
 }
 
 void TestPesquisaGlobal5::orderFieldTrimmed()
