@@ -668,7 +668,7 @@ void TestPesquisaGlobal5::failingSearchOrOrderingKeepsTheDialogOpen()
             clickTitle(0);
         else
             typeSearch(QStringLiteral("u"));
-        stillOpen = m_dialog->isVisible() && m_dialog->ModalResult() == keldo::ui::mrNone;
+        stillOpen = m_dialog->isVisible() && m_dialog->ModalResult() == keldo::toolkit::mrNone;
         active = m_dialog->Query->Active();
         cursor = QGuiApplication::overrideCursor() != nullptr;
         lines = sqlLines();
