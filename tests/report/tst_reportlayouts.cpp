@@ -4,6 +4,7 @@
 // boxes the run sets, the logo fetched once per layout object and the user label.
 
 #include "report/advancereportlayouts.h"
+#include "support/advancefixture.h"
 
 #include "database/databasefile.h"
 #include "database/embeddeddatabase.h"
@@ -12,6 +13,8 @@
 #include "platform/format/tdatetime.h"
 #include "platform/reporting/pagelist.h"
 #include "platform/reporting/pagelistdevice.h"
+
+#include "../reporting/pagelisthelpers.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -60,8 +63,10 @@ private slots:
     void checkBoxesFollowTheRun();
     void logoFetchedOncePerLayoutObject();
     void documentsOfTheLastAdvanceStaySelected();
+    void negativeBalances();
 
 private:
+    void openDatabase(const QString& path);
     QString generate(AdvanceReportLayouts& layouts, ReportQueries& queries,
                      const AdvanceFilter& filter, PageList& pages);
 
@@ -76,11 +81,16 @@ void TestReportLayouts::initTestCase()
     embedded::DatabaseFileOptions options;
     options.output = m_dir.filePath(QStringLiteral("demo.db")).toStdString();
     embedded::buildDatabaseFile(options);
+    openDatabase(QString::fromStdString(options.output));
+}
+
+void TestReportLayouts::openDatabase(const QString& path)
+{
+    m_db.reset();
     m_db = std::make_unique<db::TDatabase>();
     m_db->SetDatabaseName(QStringLiteral("Data_Base"));
     m_db->SetDriverName(QStringLiteral("SQLITE"));
-    m_db->SetParams({QStringLiteral("PATH=") + QString::fromStdString(options.output),
-                     QStringLiteral("USER NAME=maria")});
+    m_db->SetParams({QStringLiteral("PATH=") + path, QStringLiteral("USER NAME=maria")});
     m_db->Open();
     setCompany(1);
 }
@@ -213,6 +223,38 @@ void TestReportLayouts::documentsOfTheLastAdvanceStaySelected()
     QVERIFY(queries.Q_SubRelatorio.Active());
     QVERIFY(queries.Q_SubRelatorio.Filtered());
     QVERIFY(queries.Q_SubRelatorio.Filter().startsWith(QStringLiteral("chave = ")));
+}
+
+// An advance compensated beyond its value by two titles paid with it: the analytic group and
+// grand balances in parentheses, the synthetic line and total with a minus sign.
+void TestReportLayouts::negativeBalances()
+{
+    AdvanceFixture fx;
+    AdvanceFixture::Title t;
+    t.seq = 700;
+    t.valor = 1000;
+    fx.title(t);
+    fx.paidWithAdvance(700, 701, 555, 600, 600, QStringLiteral("2024-03-01"));
+    fx.paidWithAdvance(700, 702, 556, 600, 600, QStringLiteral("2024-03-02"));
+    openDatabase(fx.path());
+
+    ReportQueries queries;
+    AdvanceReportLayouts layouts(queries);
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    PageList pages;
+    generate(layouts, queries, f, pages);
+    QCOMPARE(fixture::findText(pages, QStringLiteral("(200,00)")).size(), size_t(2));
+    QCOMPARE(fixture::findText(pages, QStringLiteral("1.200,00")).size(), size_t(2));
+    QVERIFY(fixture::findText(pages, QStringLiteral("-200,00")).empty());
+    // The line shows the first document: the balance after the first payment.
+    QCOMPARE(fixture::findText(pages, QStringLiteral("400,00")).size(), size_t(1));
+
+    f.analitico = false;
+    generate(layouts, queries, f, pages);
+    QCOMPARE(fixture::findText(pages, QStringLiteral("-200,00")).size(), size_t(2));
+    QVERIFY(fixture::findText(pages, QStringLiteral("(200,00)")).empty());
+    m_db.reset();
 }
 
 // Text is measured with fonts, which need the GUI application; no widget is involved.
