@@ -56,7 +56,8 @@ report::TDateTime parseDate(const QString& option, const QString& value)
 
 double parseDateTime(const QString& option, const QString& value)
 {
-    static const QRegularExpression shape(QStringLiteral("^(\\d{2}/\\d{2}/\\d{4}) (\\d{2}):(\\d{2})$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{2}/\\d{2}/\\d{4}) (\\d{2}):(\\d{2})$"));
     const QRegularExpressionMatch m = shape.match(value);
     const int hour = m.captured(2).toInt(), minute = m.captured(3).toInt();
     if (!m.hasMatch() || hour > 23 || minute > 59)
@@ -183,8 +184,7 @@ void writeCsvFile(db::TQuery& query, const QString& path)
         throw cannotWrite();
     query.First();
     sql::writeCsv(query, file.get());
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()) ||
-        std::fclose(file.release()) != 0)
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()) || std::fclose(file.release()) != 0)
         throw cannotWrite();
     temporary.commit();
 }
@@ -311,7 +311,8 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv, .pdf or .png)")
                        .arg(o.output));
     if (o.format != OutputFormat::Csv && o.query != QueryChoice::Layout)
-        usageError(QStringLiteral("--query chooses the rows of a CSV; a PDF or PNG shows the layout"));
+        usageError(
+            QStringLiteral("--query chooses the rows of a CSV; a PDF or PNG shows the layout"));
     return o;
 }
 

@@ -3,7 +3,8 @@
 // supplier, each line with its first document), and ppReport2, the synthetic report (one line
 // per supplier and company), with their pipelines over the report queries and their print-time
 // handlers. The report window holds one of these beside its ReportQueries; the report command
-// and the benchmarks build one without a window. Nothing here links Qt Widgets.
+// and the benchmarks build one without a window. Nothing here names a widget: the layouts need
+// the engine and Qt Gui only.
 //
 // Ownership: owns both layouts, their bands and components, and the three pipelines; the
 // queries are the caller's and must outlive this object. A run prepares the queries

@@ -24,12 +24,12 @@ struct ColumnTitle
 
 // The thirteen column titles, over the fields of the advance line.
 const ColumnTitle kColumns[] = {
-    {"Empresa", Alignment::Right, 0.5, 13.8},      {"Chave", Alignment::Right, 15.3, 13.2},
-    {"Título", Alignment::Left, 30.2, 17.2},       {"Data", Alignment::Left, 48.7, 15.3},
-    {"O. Compra", Alignment::Left, 64.8, 20.1},    {"O. Venda", Alignment::Left, 86.0, 14.5},
+    {"Empresa", Alignment::Right, 0.5, 13.8},        {"Chave", Alignment::Right, 15.3, 13.2},
+    {"Título", Alignment::Left, 30.2, 17.2},         {"Data", Alignment::Left, 48.7, 15.3},
+    {"O. Compra", Alignment::Left, 64.8, 20.1},      {"O. Venda", Alignment::Left, 86.0, 14.5},
     {"Adiantamento", Alignment::Right, 102.1, 21.7}, {"Compensado", Alignment::Right, 128.1, 19.6},
-    {"Ressarcido", Alignment::Right, 157.2, 16.4}, {"Saldo", Alignment::Right, 186.8, 7.9},
-    {"Tit/Docto", Alignment::Right, 199.0, 12.7},  {"Data", Alignment::Left, 231.8, 6.1},
+    {"Ressarcido", Alignment::Right, 157.2, 16.4},   {"Saldo", Alignment::Right, 186.8, 7.9},
+    {"Tit/Docto", Alignment::Right, 199.0, 12.7},    {"Data", Alignment::Left, 231.8, 6.1},
     {"Valor", Alignment::Right, 265.4, 7.7},
 };
 
@@ -67,8 +67,8 @@ void buildTitle(TppReport& report, TppDBPipeline& p, AnalyticLayout& out)
     filterLine(t, p, "Empresa:", "RAZAO_SOCIAL_EMPRESA", 10.8, 15.3, 27.5, 99.0, 17.5, lbl, fld);
     filterLine(t, p, "Fornecedor:", "RAZAO_FORNECEDOR", 6.3, 19.8, 27.5, 99.0, 22.3, lbl, fld);
     filterLine(t, p, "Conta Contábil:", "CONTA_CONTABIL", 0.8, 25.4, 27.5, 99.0, 27.1, lbl, fld);
-    label(t, QStringLiteral("lblPeriodo"), QStringLiteral("Período:"), 12.4, 31.9, 13.8, kRow,
-          lbl, Alignment::Right);
+    label(t, QStringLiteral("lblPeriodo"), QStringLiteral("Período:"), 12.4, 31.9, 13.8, kRow, lbl,
+          Alignment::Right);
     dbText(t, QStringLiteral("txtDATA_INICIAL"), &p, QStringLiteral("DATA_INICIAL"), 27.5, 31.9,
            17.2, kRow, fld, Alignment::Left, kDate);
     label(t, QStringLiteral("lblA"), QStringLiteral(" a "), 45.8, 31.9, 4.0, kRow, lbl);

@@ -35,18 +35,17 @@ FontSpec sansSerif10()
     return font;
 }
 
-TppLabel* label(TppBand* band, const QString& name, const QString& caption, double left,
-                double top, double width, double height, const FontSpec& font,
-                Alignment alignment)
+TppLabel* label(TppBand* band, const QString& name, const QString& caption, double left, double top,
+                double width, double height, const FontSpec& font, Alignment alignment)
 {
     TppLabel* l = text<TppLabel>(band, name, left, top, width, height, font, alignment);
     l->setCaption(caption);
     return l;
 }
 
-TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline,
-                  const QString& field, double left, double top, double width, double height,
-                  const FontSpec& font, Alignment alignment, const QString& format)
+TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline, const QString& field,
+                  double left, double top, double width, double height, const FontSpec& font,
+                  Alignment alignment, const QString& format)
 {
     TppDBText* t = text<TppDBText>(band, name, left, top, width, height, font, alignment);
     t->setDataPipeline(pipeline);
@@ -55,10 +54,9 @@ TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline,
     return t;
 }
 
-TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline,
-                  const QString& field, TppDBCalc::CalcType type, TppGroup* resetGroup,
-                  double left, double top, double width, double height, const FontSpec& font,
-                  const QString& format)
+TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline, const QString& field,
+                  TppDBCalc::CalcType type, TppGroup* resetGroup, double left, double top,
+                  double width, double height, const FontSpec& font, const QString& format)
 {
     TppDBCalc* c = text<TppDBCalc>(band, name, left, top, width, height, font, Alignment::Right);
     c->setDataPipeline(pipeline);
@@ -72,7 +70,8 @@ TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline,
 TppVariable* variable(TppBand* band, const QString& name, double left, double top, double width,
                       double height, const FontSpec& font, const QString& format)
 {
-    TppVariable* v = text<TppVariable>(band, name, left, top, width, height, font, Alignment::Right);
+    TppVariable* v =
+        text<TppVariable>(band, name, left, top, width, height, font, Alignment::Right);
     v->setDataType(TppVariable::DataType::Currency);
     v->setDisplayFormat(format);
     return v;

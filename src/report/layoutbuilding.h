@@ -13,17 +13,15 @@ FontSpec arial(double size, bool bold = false, bool italic = false);
 // "MS Sans Serif" 10, the font of the check-box captions.
 FontSpec sansSerif10();
 
-TppLabel* label(TppBand* band, const QString& name, const QString& caption, double left,
-                double top, double width, double height, const FontSpec& font,
+TppLabel* label(TppBand* band, const QString& name, const QString& caption, double left, double top,
+                double width, double height, const FontSpec& font,
                 Alignment alignment = Alignment::Left);
-TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline,
-                  const QString& field, double left, double top, double width, double height,
-                  const FontSpec& font, Alignment alignment = Alignment::Left,
-                  const QString& format = {});
-TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline,
-                  const QString& field, TppDBCalc::CalcType type, TppGroup* resetGroup,
+TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline, const QString& field,
                   double left, double top, double width, double height, const FontSpec& font,
-                  const QString& format);
+                  Alignment alignment = Alignment::Left, const QString& format = {});
+TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline, const QString& field,
+                  TppDBCalc::CalcType type, TppGroup* resetGroup, double left, double top,
+                  double width, double height, const FontSpec& font, const QString& format);
 TppVariable* variable(TppBand* band, const QString& name, double left, double top, double width,
                       double height, const FontSpec& font, const QString& format);
 // A line across the printable width at `top` (0.75 pt).

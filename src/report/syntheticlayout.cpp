@@ -77,9 +77,12 @@ void buildPageHeader(TppReport& report)
         double left, width;
     };
     const Title titles[] = {
-        {"Fornecedor", Alignment::Left, 7.4, 19.3}, {"Total", Alignment::Right, 124.9, 8.5},
-        {" % ", Alignment::Right, 153.2, 5.0},      {"Compensado", Alignment::Right, 162.7, 22.2},
-        {"Ressarcido", Alignment::Right, 193.4, 19.1}, {"Saldo", Alignment::Right, 230.2, 9.5},
+        {"Fornecedor", Alignment::Left, 7.4, 19.3},
+        {"Total", Alignment::Right, 124.9, 8.5},
+        {" % ", Alignment::Right, 153.2, 5.0},
+        {"Compensado", Alignment::Right, 162.7, 22.2},
+        {"Ressarcido", Alignment::Right, 193.4, 19.1},
+        {"Saldo", Alignment::Right, 230.2, 9.5},
     };
     int n = 0;
     for (const Title& t : titles)

@@ -272,10 +272,10 @@ void smallReport(AdvanceFixture& fx)
 
 QStringList layoutArgs(const QString& db, const QString& out)
 {
-    return {"--db",          db,           "--output",     out,
+    return {"--db",           db,           "--output",     out,
             "--data-inicial", "01/01/2024", "--data-final", "31/12/2024",
-            "--data-base",   "31/12/2024", "--emissao",    "01/07/2024 08:15",
-            "--usuario",     "ana"};
+            "--data-base",    "31/12/2024", "--emissao",    "01/07/2024 08:15",
+            "--usuario",      "ana"};
 }
 
 int runQuietly(const Options& o, QString* message = nullptr)
@@ -299,10 +299,10 @@ QStringList filesIn(const QString& dir)
 
 void TestReportCommand::layoutOptions()
 {
-    const Options o = reportcmd::parseArguments(
-        {"--db", "x.db", "--output", "r.PDF", "--emissao", "01/07/2024 08:15", "--empresa-atual",
-         "2", "--usuario", "ana"},
-        kToday);
+    const Options o =
+        reportcmd::parseArguments({"--db", "x.db", "--output", "r.PDF", "--emissao",
+                                   "01/07/2024 08:15", "--empresa-atual", "2", "--usuario", "ana"},
+                                  kToday);
     QCOMPARE(o.format, reportcmd::OutputFormat::Pdf);
     QCOMPARE(*o.printDateTime, format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0));
     QCOMPARE(o.currentCompany, 2.0);
@@ -324,14 +324,24 @@ void TestReportCommand::pdfOfEachLayout_data()
     QTest::addColumn<QString>("layout");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("analytic") << "--analitico"
-                              << QStringList{"Fornecedores - Analítico", "10 - ZETA COMERCIO",
-                                             "Data Base:", "1.000,00", "250,50", "749,50",
-                                             "TIT - 90100", "Usuário: ANA", "01/07/2024 08:15",
-                                             "< TODAS >", "< TODOS >"};
-    QTest::newRow("synthetic") << "--sintetico"
-                               << QStringList{"Fornecedores - Sintético", "10 - ZETA COMERCIO",
-                                              "100,00 %", "749,50", "Usuário: ANA",
-                                              "01/07/2024 08:15", "< TODOS >"};
+                              << QStringList{"Fornecedores - Analítico",
+                                             "10 - ZETA COMERCIO",
+                                             "Data Base:",
+                                             "1.000,00",
+                                             "250,50",
+                                             "749,50",
+                                             "TIT - 90100",
+                                             "Usuário: ANA",
+                                             "01/07/2024 08:15",
+                                             "< TODAS >",
+                                             "< TODOS >"};
+    QTest::newRow("synthetic") << "--sintetico" << QStringList{"Fornecedores - Sintético",
+                                                               "10 - ZETA COMERCIO",
+                                                               "100,00 %",
+                                                               "749,50",
+                                                               "Usuário: ANA",
+                                                               "01/07/2024 08:15",
+                                                               "< TODOS >"};
 }
 
 void TestReportCommand::pdfOfEachLayout()
@@ -370,9 +380,9 @@ void TestReportCommand::pngPages()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    QCOMPARE(runQuietly(reportcmd::parseArguments(layoutArgs(fx.path(), out) << "--analitico",
-                                                  kToday)),
-             int(reportcmd::Success));
+    QCOMPARE(
+        runQuietly(reportcmd::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday)),
+        int(reportcmd::Success));
     QCOMPARE(filesIn(dir), (QStringList{"advances.db", "pages-001.png", "pages-002.png"}));
     QImage first(dir + "/pages-001.png");
     QVERIFY(!first.isNull());
@@ -384,10 +394,14 @@ void TestReportCommand::failureLeavesNothing_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("layout");
-    QTest::newRow("pdf, synthetic") << "r.pdf" << "--sintetico";
-    QTest::newRow("pdf, analytic") << "r.pdf" << "--analitico";
-    QTest::newRow("png") << "r.png" << "--sintetico";
-    QTest::newRow("csv") << "r.csv" << "--sintetico";
+    QTest::newRow("pdf, synthetic") << "r.pdf"
+                                    << "--sintetico";
+    QTest::newRow("pdf, analytic") << "r.pdf"
+                                   << "--analitico";
+    QTest::newRow("png") << "r.png"
+                         << "--sintetico";
+    QTest::newRow("csv") << "r.csv"
+                         << "--sintetico";
 }
 
 // An occurrence whose complement is no date fails the statement while the report runs: the
@@ -401,9 +415,8 @@ void TestReportCommand::failureLeavesNothing()
     fx.occurrence(100, "Compensado", "sem data");
     const QString dir = QFileInfo(fx.path()).absolutePath();
     QString message;
-    QCOMPARE(runQuietly(reportcmd::parseArguments(layoutArgs(fx.path(), dir + "/" + output)
-                                                      << layout,
-                                                  kToday),
+    QCOMPARE(runQuietly(reportcmd::parseArguments(
+                            layoutArgs(fx.path(), dir + "/" + output) << layout, kToday),
                         &message),
              int(reportcmd::DatabaseFailure));
     QVERIFY(!message.trimmed().isEmpty());
