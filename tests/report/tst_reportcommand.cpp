@@ -380,9 +380,17 @@ void TestReportCommand::pngPages()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    QCOMPARE(
-        runQuietly(reportcmd::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday)),
-        int(reportcmd::Success));
+    // With progress asked for (a terminal), one line that each page rewrites, cleared at the end.
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(reportcmd::run(
+                 reportcmd::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday),
+                 err, true),
+             int(reportcmd::Success));
+    const QString progress = readAll(err);
+    std::fclose(err);
+    QVERIFY2(progress.contains("keldo-report: page 2\r"), qPrintable(progress));
+    QVERIFY(!progress.contains('\n'));
+    QVERIFY(progress.endsWith("\33[2K"));
     QCOMPARE(filesIn(dir), (QStringList{"advances.db", "pages-001.png", "pages-002.png"}));
     QImage first(dir + "/pages-001.png");
     QVERIFY(!first.isNull());
