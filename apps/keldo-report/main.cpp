@@ -3,14 +3,19 @@
 #include "embeddeddatabase.h"
 #include "tdatetime.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <unistd.h>
 #include <stdexcept>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text is measured and drawn with fonts, which need the GUI application; the command opens
+    // no window, so it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.contains(QLatin1String("--help"))) {
@@ -27,5 +32,5 @@ int main(int argc, char* argv[])
     }
     // The suite's database functions on every connection the report opens.
     keldo::embedded::installEmbeddedDatabase();
-    return keldo::cli::reportcommand::run(options, stderr);
+    return keldo::cli::reportcommand::run(options, stderr, isatty(fileno(stderr)) != 0);
 }
