@@ -3,11 +3,15 @@
 #include "embeddeddatabase.h"
 #include "tdatetime.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
-#include <unistd.h>
+#include <memory>
 #include <stdexcept>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +19,14 @@ int main(int argc, char* argv[])
     // no window, so it needs no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session Qt would warn about the missing runtime folder on every run: a
+    // private one (mode 0700) serves for the run and is removed at the end.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>();
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
