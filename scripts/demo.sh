@@ -12,17 +12,17 @@ db="$out/demo.db"
 if [ ! -f "$db" ]; then
     "$bin/keldo-demo-db" --output "$db"
 fi
-if [ -x "$bin/keldo-report" ]; then
-    # The demo data set lies in the first half of 2024.
-    period=(--data-inicial 01/01/2024 --data-final 30/06/2024 --data-base 30/06/2024
-            --pendentes --compensados)
-    "$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.csv"
-    "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.csv"
-    echo "Analytic report rows: $out/analitico.csv"
-    cut -d, -f1,15-18,21-22 "$out/analitico.csv"
-    echo
-    echo "Synthetic report rows: $out/sintetico.csv"
-    cut -d, -f1,10-14 "$out/sintetico.csv"
-else
-    "$bin/keldo-sql" --db "$db" "select count(*) ADIANTAMENTOS from KELDO_FIN.ADIANTAMENTO_FORNECEDOR"
-fi
+# The demo data set lies in the first half of 2024.
+period=(--data-inicial 01/01/2024 --data-final 30/06/2024 --data-base 30/06/2024
+        --pendentes --compensados)
+"$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.pdf"
+"$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.pdf"
+"$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.csv"
+"$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.csv"
+echo "Analytic report:  $out/analitico.pdf"
+echo "Synthetic report: $out/sintetico.pdf"
+echo "Their rows:       $out/analitico.csv $out/sintetico.csv"
+echo
+echo "The same report in the host window (menu entry of the report; period 01/01/2024 to"
+echo "30/06/2024, base date 30/06/2024, Pendentes and Compensados):"
+echo "    $bin/keldo-host --db $db"

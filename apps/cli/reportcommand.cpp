@@ -1,12 +1,16 @@
 #include "reportcommand.h"
 
 #include "csvwriter.h"
+#include "layoutoutput.h"
 
 #include "tdatabase.h"
 #include "tquery.h"
+#include "formatting.h"
+#include "advancereportlayouts.h"
 #include "reportqueries.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -48,6 +52,17 @@ report::TDateTime parseDate(const QString& option, const QString& value)
     if (!shape.match(value).hasMatch() || !date.isValid())
         usageError(QStringLiteral("%1 takes a date DD/MM/YYYY, not '%2'").arg(option, value));
     return format::EncodeDate(date.year(), date.month(), date.day());
+}
+
+double parseDateTime(const QString& option, const QString& value)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{2}/\\d{2}/\\d{4}) (\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = shape.match(value);
+    const int hour = m.captured(2).toInt(), minute = m.captured(3).toInt();
+    if (!m.hasMatch() || hour > 23 || minute > 59)
+        usageError(QStringLiteral("%1 takes DD/MM/YYYY HH:MM, not '%2'").arg(option, value));
+    return parseDate(option, m.captured(1)) + format::EncodeTime(hour, minute, 0);
 }
 
 void parsePurchaseOrder(const QString& value, AdvanceFilter& filter)
@@ -125,6 +140,12 @@ void applyValue(const QString& arg, const QString& value, Options& o)
         f.dataBase = parseDate(arg, value);
     else if (arg == QLatin1String("--query"))
         o.query = parseQuery(value);
+    else if (arg == QLatin1String("--emissao"))
+        o.printDateTime = parseDateTime(arg, value);
+    else if (arg == QLatin1String("--empresa-atual"))
+        o.currentCompany = parseCode(arg, value);
+    else if (arg == QLatin1String("--usuario"))
+        o.user = value;
     else
         usageError(QStringLiteral("unknown option %1").arg(arg));
 }
@@ -152,16 +173,83 @@ db::TQuery& chosenQuery(report::ReportQueries& queries, const Options& options)
 
 void writeCsvFile(db::TQuery& query, const QString& path)
 {
+    TemporaryBeside temporary(path);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(QFile::encodeName(path).constData(), "wb"), &std::fclose);
-    if (!file)
-        throw std::runtime_error(
+        std::fopen(QFile::encodeName(temporary.fileName()).constData(), "wb"), &std::fclose);
+    const auto cannotWrite = [&path] {
+        return std::runtime_error(
             QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());
+    };
+    if (!file)
+        throw cannotWrite();
     query.First();
     writeCsv(query, file.get());
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
-        throw std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get()) || std::fclose(file.release()) != 0)
+        throw cannotWrite();
+    temporary.commit();
+}
+
+// A process without a locale of its own (C, POSIX) formats the report's amounts as the module's
+// home setting does, 1.234,50; any other locale keeps its own separators. Restored at the end.
+struct ReportFormatSettings
+{
+    format::FormatSettings saved = format::formatSettings();
+    ReportFormatSettings()
+    {
+        if (QLocale::system().language() == QLocale::C)
+            format::formatSettings() = format::brazilianSettings();
+    }
+    ~ReportFormatSettings() { format::formatSettings() = saved; }
+};
+
+void setCurrentCompany(double company)
+{
+    db::TQuery q;
+    q.SetDatabaseName(kDatabaseName);
+    q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
+    q.ExecSQL();
+}
+
+// Ends the progress line, whatever way the run ends.
+struct ProgressLine
+{
+    std::FILE* out;
+    PageProgress progress;
+    explicit ProgressLine(std::FILE* o) : out(o)
+    {
+        if (!out)
+            return;
+        print(out, QStringLiteral("keldo-report: reading the advances...\r"));
+        progress = [o](int page) {
+            print(o, QStringLiteral("\33[2Kkeldo-report: page %1\r").arg(page));
+        };
+    }
+    ~ProgressLine()
+    {
+        if (out)
+            print(out, QStringLiteral("\33[2K"));
+    }
+};
+
+// What the report window's run does, with the PDF or PNG files in place of the preview.
+void writeLayout(report::ReportQueries& queries, const Options& options, std::FILE* progressOut)
+{
+    const ReportFormatSettings formatting;
+    setCurrentCompany(options.currentCompany);
+    report::AdvanceReportLayouts layouts(queries);
+    if (options.filter.analitico)
+        queries.prepareAnalytic(options.filter);
+    else
+        queries.prepareSynthetic(options.filter);
+    layouts.setCheckBoxes(options.filter);
+    layouts.setPrintDateTime(options.printDateTime);
+    report::TppReport& layout = layouts.layoutFor(options.filter);
+    const ProgressLine line(progressOut);
+    if (options.format == OutputFormat::Pdf)
+        writePdf(layout, options.output, line.progress);
+    else
+        writePngs(layout, options.output, line.progress);
 }
 
 } // namespace
@@ -169,7 +257,10 @@ void writeCsvFile(db::TQuery& query, const QString& path)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-report --db FILE --output FILE.csv [options]\n"
+        "usage: keldo-report --db FILE --output FILE.csv|FILE.pdf|FILE.png [options]\n"
+        "  --output FILE.pdf      the chosen layout as the preview shows it\n"
+        "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
+        "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
         "  --empresa N            company (0: every allowed company; default 0)\n"
         "  --fornecedor N         supplier (0: all; default 0)\n"
         "  --empenho N            accounting commitment account (0: all; default 0)\n"
@@ -183,8 +274,12 @@ QString usage()
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
-        "                         query whose rows go to the CSV (default: the layout's main "
-        "one)\n");
+        "                         query whose rows go to the CSV (default: the layout's main one)\n"
+        "  --emissao 'DD/MM/YYYY HH:MM'  print date-time in the page footer (default now)\n"
+        "  --empresa-atual N      the session's current company, whose logo heads the report\n"
+        "                         (default 1)\n"
+        "  --usuario NAME         database user named in the page footer (default: the\n"
+        "                         operating-system user)\n");
 }
 
 Options parseArguments(const QStringList& args, report::TDateTime today)
@@ -205,12 +300,23 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         usageError(QStringLiteral("--db FILE is required"));
     if (o.output.isEmpty())
         usageError(QStringLiteral("--output FILE is required"));
-    if (QFileInfo(o.output).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
-        usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv)").arg(o.output));
+    const QString suffix = QFileInfo(o.output).suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        o.format = OutputFormat::Csv;
+    else if (suffix == QLatin1String("pdf"))
+        o.format = OutputFormat::Pdf;
+    else if (suffix == QLatin1String("png"))
+        o.format = OutputFormat::Png;
+    else
+        usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv, .pdf or .png)")
+                       .arg(o.output));
+    if (o.format != OutputFormat::Csv && o.query != QueryChoice::Layout)
+        usageError(
+            QStringLiteral("--query chooses the rows of a CSV; a PDF or PNG shows the layout"));
     return o;
 }
 
-int run(const Options& options, std::FILE* err)
+int run(const Options& options, std::FILE* err, bool progress)
 {
     const QString refused = report::periodError(options.filter);
     if (!refused.isEmpty()) {
@@ -221,10 +327,16 @@ int run(const Options& options, std::FILE* err)
         db::TDatabase database;
         database.SetDatabaseName(kDatabaseName);
         database.SetDriverName(QStringLiteral("SQLITE"));
-        database.SetParams({QStringLiteral("PATH=") + options.database});
+        QStringList params{QStringLiteral("PATH=") + options.database};
+        if (!options.user.isEmpty())
+            params << QStringLiteral("USER NAME=") + options.user;
+        database.SetParams(params);
         database.Open();
         report::ReportQueries queries(kDatabaseName);
-        writeCsvFile(chosenQuery(queries, options), options.output);
+        if (options.format == OutputFormat::Csv)
+            writeCsvFile(chosenQuery(queries, options), options.output);
+        else
+            writeLayout(queries, options, progress ? err : nullptr);
         return Success;
     } catch (const std::exception& e) {
         print(err, QString::fromUtf8(e.what()) + u'\n');

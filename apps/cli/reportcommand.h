@@ -1,7 +1,8 @@
 #pragma once
 // The keldo-report command: the supplier-advance report without a window. Filters as options
-// (the filter window's meanings and defaults), output by file extension (CSV: the rows of one
-// report query in keldo-sql's CSV form). Exit status 0 on success, 1 on a database error (its
+// (the filter window's meanings and defaults), output by file extension: CSV (the rows of one
+// report query in keldo-sql's CSV form), PDF (the chosen layout as the preview shows it) or PNG
+// (one numbered file per page of that layout). Exit status 0 on success, 1 on a database error (its
 // message on stderr), 2 on a usage error or a filter the report refuses (its message).
 
 #include "advancefilter.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 
 namespace keldo::cli::reportcommand {
 
@@ -28,18 +30,34 @@ enum class QueryChoice
     Sintetico
 };
 
+enum class OutputFormat
+{
+    Csv,
+    Pdf,
+    Png
+};
+
 struct Options
 {
     QString database;
     QString output;
+    OutputFormat format = OutputFormat::Csv;
     report::AdvanceFilter filter;
     QueryChoice query = QueryChoice::Layout;
+    // Layouts only: the print date-time of the page footers (unset: the clock), the session's
+    // current company (its logo heads the report) and the database user named in the footer
+    // (empty: the operating-system user).
+    std::optional<double> printDateTime;
+    double currentCompany = 1;
+    QString user;
 };
 
 // `today` fills the dates that are not given and the purchase-order year. Throws
 // std::invalid_argument naming the option for a usage error.
 Options parseArguments(const QStringList& args, report::TDateTime today);
-int run(const Options& options, std::FILE* err);
+// Writes the output; a progress line goes to `err` while a layout renders when `progress` is set
+// (the command sets it when stderr is a terminal).
+int run(const Options& options, std::FILE* err, bool progress = false);
 QString usage();
 
 } // namespace keldo::cli::reportcommand

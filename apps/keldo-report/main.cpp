@@ -3,14 +3,31 @@
 #include "embeddeddatabase.h"
 #include "tdatetime.h"
 
-#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text is measured and drawn with fonts, which need the GUI application; the command opens
+    // no window, so it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session Qt would warn about the missing runtime folder on every run: a
+    // private one (mode 0700) serves for the run and is removed at the end.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>();
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     if (args.contains(QLatin1String("--help"))) {
@@ -27,5 +44,5 @@ int main(int argc, char* argv[])
     }
     // The suite's database functions on every connection the report opens.
     keldo::embedded::installEmbeddedDatabase();
-    return keldo::cli::reportcommand::run(options, stderr);
+    return keldo::cli::reportcommand::run(options, stderr, isatty(fileno(stderr)) != 0);
 }

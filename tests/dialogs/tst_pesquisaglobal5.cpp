@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -57,8 +58,11 @@ private slots:
     void acceptReturnsTypedValueOfCurrentRow_data();
     void acceptReturnsTypedValueOfCurrentRow();
     void stateKeptBetweenCalls();
+    void contextMenus();
     void orderFieldTrimmed();
     void failingStatementLeavesBeforeShowing();
+    void failingSearchOrOrderingKeepsTheDialogOpen_data();
+    void failingSearchOrOrderingKeepsTheDialogOpen();
 
 private:
     // Runs Open with `script` played once the dialog is active; a dialog still open afterwards
@@ -182,24 +186,51 @@ void TestPesquisaGlobal5::predicado_data()
     QTest::addColumn<QString>("operador");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Iniciado") << "Iniciado" << "ALFA" << "LIKE 'ALFA%'";
-    QTest::newRow("Finalizado") << "Finalizado" << "ltda" << "LIKE '%ltda'";
-    QTest::newRow("Contendo") << "Contendo" << "ção" << "LIKE '%ção%'";
-    QTest::newRow("=") << "=" << "12" << "= '12'";
-    QTest::newRow("<") << "<" << "12" << "< '12'";
-    QTest::newRow("<=") << "<=" << "12" << "<= '12'";
-    QTest::newRow(">") << ">" << "12" << "> '12'";
-    QTest::newRow(">=") << ">=" << "12" << ">= '12'";
-    QTest::newRow("<>") << "<>" << "12" << "<> '12'";
-    QTest::newRow("quote") << "Contendo" << "O'Brien" << "LIKE '%O''Brien%'";
+    QTest::newRow("Iniciado") << "Iniciado"
+                              << "ALFA"
+                              << "LIKE 'ALFA%'";
+    QTest::newRow("Finalizado") << "Finalizado"
+                                << "ltda"
+                                << "LIKE '%ltda'";
+    QTest::newRow("Contendo") << "Contendo"
+                              << "ção"
+                              << "LIKE '%ção%'";
+    QTest::newRow("=") << "="
+                       << "12"
+                       << "= '12'";
+    QTest::newRow("<") << "<"
+                       << "12"
+                       << "< '12'";
+    QTest::newRow("<=") << "<="
+                        << "12"
+                        << "<= '12'";
+    QTest::newRow(">") << ">"
+                       << "12"
+                       << "> '12'";
+    QTest::newRow(">=") << ">="
+                        << "12"
+                        << ">= '12'";
+    QTest::newRow("<>") << "<>"
+                        << "12"
+                        << "<> '12'";
+    QTest::newRow("quote") << "Contendo"
+                           << "O'Brien"
+                           << "LIKE '%O''Brien%'";
     QTest::newRow("quotes closing the literal") << "="
                                                 << "x' or '1'='1"
                                                 << "= 'x'' or ''1''=''1'";
-    QTest::newRow("trimmed blanks and controls") << "Iniciado" << " \t alfa \r\n"
+    QTest::newRow("trimmed blanks and controls") << "Iniciado"
+                                                 << " \t alfa \r\n"
                                                  << "LIKE 'alfa%'";
-    QTest::newRow("inner blanks kept") << "=" << "Alfa  Ltda" << "= 'Alfa  Ltda'";
-    QTest::newRow("empty") << "Iniciado" << "" << "LIKE '%'";
-    QTest::newRow("wildcards kept") << "Contendo" << "a_b%" << "LIKE '%a_b%%'";
+    QTest::newRow("inner blanks kept") << "="
+                                       << "Alfa  Ltda"
+                                       << "= 'Alfa  Ltda'";
+    QTest::newRow("empty") << "Iniciado"
+                           << ""
+                           << "LIKE '%'";
+    QTest::newRow("wildcards kept") << "Contendo"
+                                    << "a_b%"
+                                    << "LIKE '%a_b%%'";
 }
 
 void TestPesquisaGlobal5::predicado()
@@ -224,20 +255,19 @@ void TestPesquisaGlobal5::search_data()
         << "WHERE UPPER(\"Razão Social\") LIKE '%ÇÃO%'" << QStringList{"Ação Total"};
     QTest::newRow("upper, starting")
         << "RadioMaiuscula" << 1 << 1 << "alfa"
-        << "WHERE UPPER(\"Razão Social\") LIKE 'ALFA%'"
-        << QStringList{"Alfa Ltda", "Alfaiataria"};
-    QTest::newRow("lower, ending") << "RadioMinuscula" << 1 << 2 << "CULA"
-                                   << "WHERE LOWER(\"Razão Social\") LIKE '%cula'"
-                                   << QStringList{"gama minúscula"};
+        << "WHERE UPPER(\"Razão Social\") LIKE 'ALFA%'" << QStringList{"Alfa Ltda", "Alfaiataria"};
+    QTest::newRow("lower, ending")
+        << "RadioMinuscula" << 1 << 2 << "CULA"
+        << "WHERE LOWER(\"Razão Social\") LIKE '%cula'" << QStringList{"gama minúscula"};
     QTest::newRow("lower, accented upper case")
         << "RadioMinuscula" << 1 << 3 << "MÉRCIO"
         << "WHERE LOWER(\"Razão Social\") LIKE '%mércio%'" << QStringList{"Beta Comércio"};
-    QTest::newRow("identical, case differs") << "RadioIdentico" << 1 << 1 << "alfa"
-                                             << "WHERE \"Razão Social\" LIKE 'alfa%'"
-                                             << QStringList{};
-    QTest::newRow("identical, exact") << "RadioIdentico" << 1 << 4 << "Beta Comércio"
-                                      << "WHERE \"Razão Social\" = 'Beta Comércio'"
-                                      << QStringList{"Beta Comércio"};
+    QTest::newRow("identical, case differs")
+        << "RadioIdentico" << 1 << 1 << "alfa"
+        << "WHERE \"Razão Social\" LIKE 'alfa%'" << QStringList{};
+    QTest::newRow("identical, exact")
+        << "RadioIdentico" << 1 << 4 << "Beta Comércio"
+        << "WHERE \"Razão Social\" = 'Beta Comércio'" << QStringList{"Beta Comércio"};
     QTest::newRow("quote in the text")
         << "RadioMaiuscula" << 1 << 3 << "o'brien"
         << "WHERE UPPER(\"Razão Social\") LIKE '%O''BRIEN%'" << QStringList{"O'Brien & Filhos"};
@@ -350,14 +380,14 @@ void TestPesquisaGlobal5::rowidHiddenButCounted_data()
     QTest::addColumn<int>("hiddenColumn");
     QTest::addColumn<QString>("expected"); // the result for the row of code 3, as text
     QTest::newRow("rowid first")
-        << "select rowid, razao as \"Razão Social\", codigo as \"Código\" from fornecedor" << 2
-        << 3 << QStringList{"Razão Social", "Código"} << "Razão Social" << 0 << "3";
+        << "select rowid, razao as \"Razão Social\", codigo as \"Código\" from fornecedor" << 2 << 3
+        << QStringList{"Razão Social", "Código"} << "Razão Social" << 0 << "3";
     QTest::newRow("rowid between, result is the rowid")
-        << "select razao as \"Razão Social\", rowid, codigo as \"Código\" from fornecedor" << 3
-        << 2 << QStringList{"Razão Social", "Código"} << "Código" << 1 << "3";
+        << "select razao as \"Razão Social\", rowid, codigo as \"Código\" from fornecedor" << 3 << 2
+        << QStringList{"Razão Social", "Código"} << "Código" << 1 << "3";
     QTest::newRow("rowid last, result after it counted")
-        << "select codigo as \"Código\", razao as \"Razão Social\", rowid from fornecedor" << 1
-        << 2 << QStringList{"Código", "Razão Social"} << "Código" << 2 << "Ação Total";
+        << "select codigo as \"Código\", razao as \"Razão Social\", rowid from fornecedor" << 1 << 2
+        << QStringList{"Código", "Razão Social"} << "Código" << 2 << "Ação Total";
 }
 
 void TestPesquisaGlobal5::rowidHiddenButCounted()
@@ -483,8 +513,8 @@ void TestPesquisaGlobal5::acceptReturnsTypedValueOfCurrentRow_data()
     QTest::addColumn<int>("type");
     QTest::newRow("number, Enter in the grid") << 1 << "enter" << int(Variant::Type::Double);
     QTest::newRow("text, OK button") << 2 << "button" << int(Variant::Type::String);
-    QTest::newRow("date, Enter in the operator list") << 3 << "operator"
-                                                      << int(Variant::Type::DateTime);
+    QTest::newRow("date, Enter in the operator list")
+        << 3 << "operator" << int(Variant::Type::DateTime);
     QTest::newRow("text, F3 then one match") << 2 << "f3" << int(Variant::Type::String);
 }
 
@@ -512,9 +542,8 @@ void TestPesquisaGlobal5::acceptReturnsTypedValueOfCurrentRow()
     });
     QVERIFY(!m_stayedOpen);
     QCOMPARE(int(result.type()), type);
-    QCOMPARE(result.toString().left(9), QStringList({"1", "Alfa Ltda", "05/03/2024"})
-                                            .at(resultField - 1)
-                                            .left(9));
+    QCOMPARE(result.toString().left(9),
+             QStringList({"1", "Alfa Ltda", "05/03/2024"}).at(resultField - 1).left(9));
 }
 
 void TestPesquisaGlobal5::stateKeptBetweenCalls()
@@ -524,7 +553,7 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
         typeSearch(QStringLiteral("ALFA"));
     });
     QVERIFY(m_stayedOpen);
-    QString text, selected;
+    QString text, selected, focus;
     bool lower = false, enabled = false;
     QStringList lines;
     open(kFornecedores, 2, 1, 1, pgWordSearch, [&] {
@@ -533,12 +562,14 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
         lower = m_dialog->RadioMinuscula->isChecked();
         enabled = m_dialog->B_Localiza->isEnabled();
         lines = sqlLines();
+        focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         // Typing replaces the previous search.
         typeText(QStringLiteral("Beta"));
         text += QLatin1Char('|') + m_dialog->Word_Search->text();
     });
     QCOMPARE(text, QStringLiteral("ALFA|Beta"));
     QCOMPARE(selected, QStringLiteral("ALFA"));
+    QCOMPARE(focus, QStringLiteral("Word_Search")); // the dialog shown again is active
     QVERIFY(lower);
     QVERIFY(enabled);
     // The query text is rebuilt: no predicate from the first call.
@@ -546,15 +577,49 @@ void TestPesquisaGlobal5::stateKeptBetweenCalls()
                                  "/* Clausula ORDER BY */"}));
 }
 
+void TestPesquisaGlobal5::contextMenus()
+{
+    QStringList gridMenu, boxMenu;
+    QString result;
+    const auto popupUnder = [](QWidget* w) {
+        const QPoint at = w->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &event);
+        QMenu* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList items;
+        if (shown) {
+            for (QAction* a : shown->actions())
+                items << a->text() + QLatin1Char('|') + a->shortcut().toString();
+        }
+        return std::make_pair(shown, items);
+    };
+    const Variant value = open(kFornecedores, 2, 1, 1, pgWordSearch, [&] {
+        auto [menu2, items2] = popupUnder(m_dialog->Word_Search);
+        boxMenu = items2;
+        if (menu2)
+            menu2->close();
+        auto [menu1, items1] = popupUnder(m_dialog->DBGrid1->viewport());
+        gridMenu = items1;
+        // Choosing "OK" from the menu accepts the current row.
+        if (menu1)
+            menu1->actions().at(2)->trigger();
+    });
+    QCOMPARE(boxMenu, QStringList{"Localizar|Return"});
+    QCOMPARE(gridMenu, (QStringList{"&Localizar|F3", "|", "OK|Return", "Cancela|Esc"}));
+    QVERIFY(!m_stayedOpen);
+    QCOMPARE(value, Variant(1.0));
+}
+
 void TestPesquisaGlobal5::orderFieldTrimmed()
 {
     QStringList lines, names;
-    open(kFornecedores, 2, 1, 1, pgWordSearch,
-         [&] {
-             lines = sqlLines();
-             names = gridColumn(0);
-         },
-         QStringLiteral("  Razão Social\t\r\n"));
+    open(
+        kFornecedores, 2, 1, 1, pgWordSearch,
+        [&] {
+            lines = sqlLines();
+            names = gridColumn(0);
+        },
+        QStringLiteral("  Razão Social\t\r\n"));
     QCOMPARE(lines.value(5), QStringLiteral("ORDER BY \"Razão Social\""));
     QCOMPARE(names.value(0), QStringLiteral("Alfa Ltda"));
     QCOMPARE(names.value(6), QStringLiteral("gama minúscula"));
@@ -569,6 +634,55 @@ void TestPesquisaGlobal5::failingStatementLeavesBeforeShowing()
                                             1, pgWordSearch, QString()));
     QVERIFY(!shown);
     QVERIFY(!m_dialog->isVisible());
+}
+
+void TestPesquisaGlobal5::failingSearchOrOrderingKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("ordering");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("search") << false << "/* Clausula ORDER BY */";
+    QTest::newRow("title click") << true << "ORDER BY \"NOME\"";
+}
+
+void TestPesquisaGlobal5::failingSearchOrOrderingKeepsTheDialogOpen()
+{
+    QFETCH(bool, ordering);
+    QFETCH(QString, lastLine);
+    ScopedDialogService dialogs;
+    // Another connection changes the schema under the dialog, as another session could.
+    const QString path = m_file->path();
+    auto run = [&path](const char* sql) {
+        sqlite3* other = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &other);
+        const int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(rc, SQLITE_OK);
+    };
+    run("create table descartavel (nome varchar2(10));"
+        "insert into descartavel values ('um'); insert into descartavel values ('dois');");
+    bool stillOpen = false, active = true, cursor = true;
+    QStringList lines;
+    open(QStringLiteral("select nome from descartavel"), 1, 1, 1, pgWordSearch, [&] {
+        run("drop table descartavel"); // the next run of the statement fails
+        if (ordering)
+            clickTitle(0);
+        else
+            typeSearch(QStringLiteral("u"));
+        stillOpen = m_dialog->isVisible() && m_dialog->ModalResult() == keldo::toolkit::mrNone;
+        active = m_dialog->Query->Active();
+        cursor = QGuiApplication::overrideCursor() != nullptr;
+        lines = sqlLines();
+    });
+    QVERIFY(stillOpen);
+    QVERIFY(!active);
+    QVERIFY(!cursor);
+    QCOMPARE(lines.last(), lastLine);
+    if (!ordering)
+        QCOMPARE(lines.value(4), QStringLiteral("WHERE UPPER(\"NOME\") LIKE 'U%'"));
+    // The error went to the application object, which showed it.
+    QCOMPARE(int(dialogs->messages().size()), 1);
+    QVERIFY2(dialogs->texts().join(' ').contains(QStringLiteral("no such table: DESCARTAVEL")),
+             qPrintable(dialogs->texts().join(' ')));
 }
 
 QTEST_MAIN(TestPesquisaGlobal5)

@@ -2,6 +2,7 @@
 
 #include "dispatch.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,6 +71,7 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetAlwaysShowSelection(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (auto handler = OnTitleClick)
             dispatch(this, [&] { handler(column); });
@@ -132,6 +134,40 @@ void TDBGrid::SetSelectedIndex(int column)
     setCurrentIndex(m_model->index(row, target));
 }
 
+void TDBGrid::SetAlwaysShowSelection(bool on)
+{
+    m_alwaysShowSelection = on;
+    updateSelectionColours();
+}
+
+void TDBGrid::updateSelectionColours()
+{
+    // Item views highlight by the window's state, not the view's focus: an unfocused grid gets
+    // highlight colours equal to those of ordinary cells.
+    const bool show = m_alwaysShowSelection || hasFocus();
+    const QPalette defaults = QApplication::palette(this);
+    QPalette colours = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight,
+                         defaults.color(group, show ? QPalette::Highlight : QPalette::Base));
+        colours.setColor(group, QPalette::HighlightedText,
+                         defaults.color(group, show ? QPalette::HighlightedText : QPalette::Text));
+    }
+    setPalette(colours);
+}
+
+void TDBGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    updateSelectionColours();
+}
+
+void TDBGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    updateSelectionColours();
+}
+
 void TDBGrid::SetCheckField(int field)
 {
     m_model->SetCheckField(field);
@@ -156,15 +192,27 @@ QString TDBGrid::FooterText(int column) const
 
 void TDBGrid::queryOpened()
 {
-    // Columns are built anew for the fields of this opening, all shown, each as wide as its title
-    // and the values of the rows that fit in the view (only those are read, as they are about to
-    // be shown anyway), within a limit so that one long text does not push the others away.
+    // Columns are built anew for the fields of this opening, all shown.
+    for (int c = 0; c < ColumnCount(); ++c)
+        setColumnHidden(c, false);
+    // A grid not laid out yet cannot tell which rows it will show: it fits them when shown.
+    m_fitPending = !isVisible();
+    if (!m_fitPending)
+        fitColumns();
+    followCursor();
+}
+
+void TDBGrid::fitColumns()
+{
+    // Each column as wide as its title and the values of the rows that fit in the view (only
+    // those are read, as they are about to be shown anyway), within a limit so that one long text
+    // does not push the others away.
+    m_fitPending = false;
     const int rowHeight = std::max(verticalHeader()->defaultSectionSize(), 1);
     const int sampled = std::min(m_model->rowCount(), viewport()->height() / rowHeight + 1);
     const QFontMetrics titleMetrics(horizontalHeader()->font());
     const QFontMetrics cellMetrics(font());
     for (int c = 0; c < ColumnCount(); ++c) {
-        setColumnHidden(c, false);
         int width = titleMetrics.horizontalAdvance(
             m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         for (int row = 0; row < sampled; ++row) {
@@ -173,7 +221,13 @@ void TDBGrid::queryOpened()
         }
         setColumnWidth(c, std::clamp(width + 14, 40, 320));
     }
-    followCursor();
+}
+
+void TDBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_fitPending)
+        fitColumns();
 }
 
 void TDBGrid::followCursor()

@@ -45,6 +45,11 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int column);
 
+    // Without it (the default) the current cell is highlighted only while the grid has the
+    // focus; the row indicator always marks the current record.
+    bool AlwaysShowSelection() const { return m_alwaysShowSelection; }
+    void SetAlwaysShowSelection(bool on);
+
     void SetCheckField(int field);
     void SetCellColors(TCellColorEvent handler) { m_model->OnCellColor = std::move(handler); }
 
@@ -64,19 +69,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
 
 private:
     void queryOpened();
+    void fitColumns();
     void followCursor();
     void layoutFooter();
     void checkClicked(int record);
+    void updateSelectionColours();
 
     DBGridModel* m_model;
     QWidget* m_footer = nullptr;
     int m_footerColumn = -1;
     int m_pendingColumn = 0;
     bool m_syncing = false;
+    bool m_alwaysShowSelection = false;
+    bool m_fitPending = false;
 };
 
 } // namespace keldo::toolkit

@@ -1,13 +1,18 @@
 // keldo-report's command line: options and their defaults, usage errors naming the option, the
 // window's period message with status 2, database errors with status 1, and the CSV of each
-// query over a small database.
+// query over a small database; the layouts as PDF (its text read back with pdftotext) and as
+// numbered PNG pages; a failed run leaves no file behind.
 
+#include "layoutoutput.h"
 #include "reportcommand.h"
 #include "advancefixture.h"
 
 #include "embeddeddatabase.h"
 #include "tdatetime.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
 #include <QtTest>
 
 #include <cstdio>
@@ -53,6 +58,12 @@ private slots:
     void databaseError();
     void csvOfEachQuery_data();
     void csvOfEachQuery();
+    void layoutOptions();
+    void pdfOfEachLayout_data();
+    void pdfOfEachLayout();
+    void pngPages();
+    void failureLeavesNothing_data();
+    void failureLeavesNothing();
 };
 
 void TestReportCommand::defaults()
@@ -250,5 +261,190 @@ void TestReportCommand::csvOfEachQuery()
     QCOMPARE(got, expected);
 }
 
-QTEST_GUILESS_MAIN(TestReportCommand)
+namespace {
+
+// A supplier with one advance of 1.000,00 compensated by an invoice of 250,50.
+void smallReport(AdvanceFixture& fx)
+{
+    fx.title({.seq = 100});
+    fx.invoice(7, 7, 250.5, "2024-03-01", "2024-03-01");
+    fx.instalment(100, 7, 250.5);
+}
+
+QStringList layoutArgs(const QString& db, const QString& out)
+{
+    return {"--db",           db,           "--output",     out,
+            "--data-inicial", "01/01/2024", "--data-final", "31/12/2024",
+            "--data-base",    "31/12/2024", "--emissao",    "01/07/2024 08:15",
+            "--usuario",      "ana"};
+}
+
+int runQuietly(const Options& o, QString* message = nullptr)
+{
+    std::FILE* err = std::tmpfile();
+    const int status = cli::reportcommand::run(o, err);
+    const QString text = readAll(err);
+    std::fclose(err);
+    if (message)
+        *message = text;
+    return status;
+}
+
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+} // namespace
+
+void TestReportCommand::layoutOptions()
+{
+    const Options o =
+        cli::reportcommand::parseArguments({"--db", "x.db", "--output", "r.PDF", "--emissao",
+                                   "01/07/2024 08:15", "--empresa-atual", "2", "--usuario", "ana"},
+                                  kToday);
+    QCOMPARE(o.format, cli::reportcommand::OutputFormat::Pdf);
+    QCOMPARE(*o.printDateTime, format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0));
+    QCOMPARE(o.currentCompany, 2.0);
+    QCOMPARE(o.user, QString("ana"));
+    QCOMPARE(cli::reportcommand::parseArguments({"--db", "x", "--output", "p.png"}, kToday).format,
+             cli::reportcommand::OutputFormat::Png);
+    QVERIFY(!cli::reportcommand::parseArguments(base(), kToday).printDateTime);
+    for (const QStringList& bad :
+         {QStringList{"--emissao", "01/07/2024"}, QStringList{"--emissao", "01/07/2024 24:00"},
+          QStringList{"--output", "r.pdf", "--query", "relatorio"},
+          QStringList{"--output", "r.txt"}}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 cli::reportcommand::parseArguments(base() + bad, kToday));
+    }
+}
+
+void TestReportCommand::pdfOfEachLayout_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("analytic") << "--analitico"
+                              << QStringList{"Fornecedores - Analítico",
+                                             "10 - ZETA COMERCIO",
+                                             "Data Base:",
+                                             "1.000,00",
+                                             "250,50",
+                                             "749,50",
+                                             "TIT - 90100",
+                                             "Usuário: ANA",
+                                             "01/07/2024 08:15",
+                                             "< TODAS >",
+                                             "< TODOS >"};
+    QTest::newRow("synthetic") << "--sintetico" << QStringList{"Fornecedores - Sintético",
+                                                               "10 - ZETA COMERCIO",
+                                                               "100,00 %",
+                                                               "749,50",
+                                                               "Usuário: ANA",
+                                                               "01/07/2024 08:15",
+                                                               "< TODOS >"};
+}
+
+void TestReportCommand::pdfOfEachLayout()
+{
+    QFETCH(QString, layout);
+    QFETCH(QStringList, expected);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    AdvanceFixture fx;
+    smallReport(fx);
+    const QString dir = QFileInfo(fx.path()).absolutePath();
+    const QString out = dir + "/report.pdf";
+    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
+             int(cli::reportcommand::Success));
+    QCOMPARE(filesIn(dir), (QStringList{"advances.db", "report.pdf"}));
+    QCOMPARE(QFileInfo(out).permissions() & QFile::ReadGroup, QFile::ReadGroup);
+
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-raw", out, "-"});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString& t : expected)
+        QVERIFY2(text.contains(t), qPrintable(t + " not in:\n" + text));
+}
+
+void TestReportCommand::pngPages()
+{
+    AdvanceFixture fx;
+    // Enough suppliers for a second page.
+    for (int i = 0; i < 30; ++i)
+        fx.title({.seq = 100 + i, .supplier = i % 2 ? 10 : 20});
+    const QString dir = QFileInfo(fx.path()).absolutePath();
+    const QString out = dir + "/pages.png";
+    // A page left by an earlier run is replaced.
+    QFile old(dir + "/pages-001.png");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // With progress asked for (a terminal), one line that each page rewrites, cleared at the end.
+    std::FILE* err = std::tmpfile();
+    QCOMPARE(cli::reportcommand::run(
+                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday),
+                 err, true),
+             int(cli::reportcommand::Success));
+    const QString progress = readAll(err);
+    std::fclose(err);
+    QVERIFY2(progress.contains("keldo-report: page 2\r"), qPrintable(progress));
+    QVERIFY(!progress.contains('\n'));
+    QVERIFY(progress.endsWith("\33[2K"));
+    QCOMPARE(filesIn(dir), (QStringList{"advances.db", "pages-001.png", "pages-002.png"}));
+    QImage first(dir + "/pages-001.png");
+    QVERIFY(!first.isNull());
+    QVERIFY(first.width() > first.height()); // A4 landscape
+    QCOMPARE(cli::pngPageName("/x/r.png", 12), QString("/x/r-012.png"));
+}
+
+void TestReportCommand::failureLeavesNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("pdf, synthetic") << "r.pdf"
+                                    << "--sintetico";
+    QTest::newRow("pdf, analytic") << "r.pdf"
+                                   << "--analitico";
+    QTest::newRow("png") << "r.png"
+                         << "--sintetico";
+    QTest::newRow("csv") << "r.csv"
+                         << "--sintetico";
+}
+
+// An occurrence whose complement is no date fails the statement while the report runs: the
+// error reaches the user and neither the target nor a temporary file is left.
+void TestReportCommand::failureLeavesNothing()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, layout);
+    AdvanceFixture fx;
+    fx.title({.seq = 100});
+    fx.occurrence(100, "Compensado", "sem data");
+    const QString dir = QFileInfo(fx.path()).absolutePath();
+    QString message;
+    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(
+                            layoutArgs(fx.path(), dir + "/" + output) << layout, kToday),
+                        &message),
+             int(cli::reportcommand::DatabaseFailure));
+    QVERIFY(!message.trimmed().isEmpty());
+    QCOMPARE(filesIn(dir), QStringList{"advances.db"});
+
+    // A folder that does not exist: the message names the target.
+    fx.exec("DELETE FROM \"KELDO_FIN.HISTORICO_OCORRENCIA\"");
+    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(
+                            layoutArgs(fx.path(), dir + "/missing/" + output) << layout, kToday),
+                        &message),
+             int(cli::reportcommand::DatabaseFailure));
+    QVERIFY2(message.contains(dir + "/missing/" + output), qPrintable(message));
+}
+
+// Text is measured with fonts, which need the GUI application; no window is opened.
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestReportCommand test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_reportcommand.moc"

@@ -10,6 +10,8 @@
 #include "tdbgrid.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace keldo::db;
@@ -27,6 +29,8 @@ private slots:
     void titleClickAndDoubleClick();
     void footerCountsVisibleRecords();
     void cellColours();
+    void selectionShownWhileFocused_data();
+    void selectionShownWhileFocused();
     void checkColumn_data();
     void checkColumn();
     void reopenWithOtherFields();
@@ -208,6 +212,42 @@ void TestDbGrid::cellColours()
              QColor(Qt::red));
     QVERIFY(!m_grid->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
     QVERIFY(!m_grid->model()->index(0, 1).data(Qt::BackgroundRole).isValid());
+}
+
+void TestDbGrid::selectionShownWhileFocused_data()
+{
+    QTest::addColumn<bool>("always");
+    QTest::newRow("only while focused") << false;
+    QTest::newRow("always") << true;
+}
+
+void TestDbGrid::selectionShownWhileFocused()
+{
+    QFETCH(bool, always);
+    m_grid->SetAlwaysShowSelection(always);
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    m_grid->setParent(&window);
+    struct GiveBack // the grid belongs to the test, not to the window
+    {
+        TDBGrid* grid;
+        ~GiveBack() { grid->setParent(nullptr); }
+    } giveBack{m_grid.get()};
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(other);
+    layout->addWidget(m_grid.get());
+    m_query->SQL().SetText("select codigo, nome from fornecedor order by codigo");
+    m_grid->SetDataSet(m_query.get());
+    m_query->Open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QPalette defaults = QApplication::palette(m_grid.get());
+    const auto highlight = [&] { return m_grid->palette().color(QPalette::Highlight); };
+    m_grid->setFocus();
+    QCOMPARE(highlight(), defaults.color(QPalette::Highlight));
+    other->setFocus();
+    QCOMPARE(highlight(),
+             always ? defaults.color(QPalette::Highlight) : defaults.color(QPalette::Base));
 }
 
 void TestDbGrid::checkColumn_data()

@@ -575,8 +575,8 @@ void TestForms::shownAgainIsActiveWithFocusAndChecks()
         int exitsBefore = form->exits;
         auto drive = [&] {
             active = QTest::qWaitForWindowActive(form.get());
-            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                : QString();
+            focus =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             exitsBefore = form->exits;
             QTest::keyClicks(form->edit1, QStringLiteral("bad"));
             QTest::keyClick(form->edit1, Qt::Key_Tab); // refused: the focus stays

@@ -1,0 +1,48 @@
+#pragma once
+// Writes a report layout without a window: a PDF file, or one PNG file per page numbered from
+// the target's name (out.png gives out-001.png, out-002.png, ...). Every file is first written
+// under a temporary name beside its target and renamed only when the whole run succeeded, so a
+// failed run (database error, unwritable folder, full disk) leaves no partial file behind and
+// the targets as they were. Errors throw std::runtime_error with a message meant for the user;
+// database errors pass through unchanged.
+
+#include "aliases.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace keldo::cli {
+
+// A file name beside a target for writing the target's content; the file is removed when this
+// goes out of scope unless commit() moved it over the target (with the usual permissions).
+class TemporaryBeside
+{
+public:
+    explicit TemporaryBeside(const QString& target);
+    ~TemporaryBeside();
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+    const QString& fileName() const { return m_name; }
+    void commit();
+
+private:
+    QString m_target;
+    QString m_name;
+    bool m_committed = false;
+};
+
+// Called with each page number as the page is done.
+using PageProgress = std::function<void(int page)>;
+
+// The numbered name of page `page` for the PNG target `target`.
+QString pngPageName(const QString& target, int page);
+
+void writePdf(reporting::TppReport& report, const QString& target, const PageProgress& progress);
+// Returns the files written, in page order.
+QStringList writePngs(reporting::TppReport& report, const QString& target,
+                      const PageProgress& progress);
+
+} // namespace keldo::cli

@@ -1,0 +1,182 @@
+// Figures of the analytic report written to PDF by keldo-report for generated databases of N
+// advances (default 10,000 and 100,000), split into data and rendering: the data run (document
+// list opened once, advance list traversed, each advance narrowing the document list, as the
+// layout reads them) in a child process of its own, then `keldo-report --output x.pdf` as a
+// child process; rendering is the second minus the first. Prints wall and processor time and
+// the peak resident memory of each, the pages and the size of the PDF. Never fails on time.
+
+#include "databasefile.h"
+#include "embeddeddatabase.h"
+#include "tdatabase.h"
+#include "tquery.h"
+#include "tdatetime.h"
+#include "reportqueries.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace keldo;
+
+namespace {
+
+struct Run
+{
+    double wall = 0, cpu = 0, peakMb = 0;
+    bool ok = false;
+};
+
+const char* const kFrom = "01/01/2024";
+const char* const kTo = "31/12/2024";
+
+report::AdvanceFilter benchFilter()
+{
+    report::AdvanceFilter f;
+    f.dataInicial = format::EncodeDate(2024, 1, 1);
+    f.dataFinal = format::EncodeDate(2024, 12, 31);
+    f.dataBase = format::EncodeDate(2024, 12, 31);
+    f.anoOrdemCompra = 2024;
+    f.pendentes = true;
+    f.compensados = true;
+    f.analitico = true;
+    return f;
+}
+
+// What the analytic layout reads, without drawing anything.
+void dataRun(const std::string& path)
+{
+    embedded::installEmbeddedDatabase();
+    db::TDatabase database;
+    database.SetDatabaseName(QStringLiteral("Data_Base"));
+    database.SetDriverName(QStringLiteral("SQLITE"));
+    database.SetParams({QStringLiteral("PATH=") + QString::fromStdString(path)});
+    database.Open();
+    report::ReportQueries q;
+    q.prepareAnalytic(benchFilter());
+    long long seen = 0;
+    q.forEachAdvance([&](db::TQuery& rel, db::TQuery& docs) {
+        for (const char* f : {"CODIGO_EMPRESA", "CHAVE", "NUMERO_TITULO", "DATA", "ORDEM_COMPRA",
+                              "ID_ORDEM_VENDA", "VALOR_ADIANTAMENTO"})
+            (void)rel.FieldByName(QString::fromLatin1(f)).AsString();
+        if (!docs.IsEmpty())
+            for (const char* f : {"COMPENSADO", "RESARCIDO", "SALDO", "DOC", "DATA_DOC"})
+                seen += docs.FieldByName(QString::fromLatin1(f)).AsString().size();
+    });
+    if (seen < 0)
+        std::abort();
+}
+
+// Runs `child` in a child process (fork; exec inside it or not) and takes its figures.
+template <class F> Run measure(F child)
+{
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        int status = 0;
+        try {
+            child();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "run failed: %s\n", e.what());
+            status = 1;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+std::filesystem::path commandBeside()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "keldo-report";
+}
+
+int pdfPages(const std::string& pdf)
+{
+    // Counted from the page objects of the file, not by a program that may be missing.
+    std::FILE* f = std::fopen(pdf.c_str(), "rb");
+    if (!f)
+        return -1;
+    std::string bytes;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, n);
+    std::fclose(f);
+    int pages = 0;
+    for (std::size_t at = 0; (at = bytes.find("/Type /Page", at)) != std::string::npos; ++at)
+        if (bytes.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<long long> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoll(argv[i]));
+    if (counts.empty())
+        counts = {10000, 100000};
+    const std::filesystem::path command = commandBeside();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::printf("%-9s %8s %8s %8s %8s %8s %8s %10s\n", "part", "advances", "wall s", "cpu s",
+                "peak MB", "pages", "PDF MB", "cpu/page");
+    for (long long n : counts) {
+        embedded::DatabaseFileOptions options;
+        options.output = (folder / ("bench-reportpdf-" + std::to_string(n) + ".db")).string();
+        options.content = embedded::DatabaseFileOptions::Content::Generated;
+        options.advances = n;
+        options.replace = true;
+        try {
+            embedded::buildDatabaseFile(options);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cannot build the database: %s\n", e.what());
+            return 1;
+        }
+        const std::string pdf = (folder / ("bench-reportpdf-" + std::to_string(n) + ".pdf"));
+        const Run data = measure([&] { dataRun(options.output); });
+        const Run whole = measure([&] {
+            execl(command.c_str(), "keldo-report", "--db", options.output.c_str(), "--output",
+                  pdf.c_str(), "--analitico", "--pendentes", "--compensados", "--data-inicial",
+                  kFrom, "--data-final", kTo, "--data-base", kTo, static_cast<char*>(nullptr));
+            std::perror("cannot run keldo-report");
+            _exit(127);
+        });
+        if (!data.ok || !whole.ok) {
+            std::fprintf(stderr, "run of %lld advances failed\n", n);
+            continue;
+        }
+        const int pages = pdfPages(pdf);
+        const double pdfMb = double(std::filesystem::file_size(pdf)) / (1024.0 * 1024.0);
+        const double renderCpu = whole.cpu - data.cpu;
+        std::printf("%-9s %8lld %8.2f %8.2f %8.1f %8s %8s %10s\n", "data", n, data.wall, data.cpu,
+                    data.peakMb, "", "", "");
+        std::printf("%-9s %8lld %8.2f %8.2f %8s %8d %8.1f %10.4f\n", "render", n,
+                    whole.wall - data.wall, renderCpu, "", pages, pdfMb,
+                    pages > 0 ? renderCpu / pages : 0.0);
+        std::printf("%-9s %8lld %8.2f %8.2f %8.1f %8d %8.1f %10s\n", "pdf", n, whole.wall,
+                    whole.cpu, whole.peakMb, pages, pdfMb, "");
+        std::fflush(stdout);
+        std::filesystem::remove(options.output);
+        std::filesystem::remove(pdf);
+    }
+    return 0;
+}

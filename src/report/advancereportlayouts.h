@@ -1,0 +1,78 @@
+#pragma once
+// The two layouts of the supplier-advance report: ppReport1, the analytic report (advances per
+// supplier, each line with its first document), and ppReport2, the synthetic report (one line
+// per supplier and company), with their pipelines over the report queries and their print-time
+// handlers. The report window holds one of these beside its ReportQueries; the report command
+// and the benchmarks build one without a window. Nothing here names a widget: the layouts need
+// the engine and Qt Gui only.
+//
+// Ownership: owns both layouts, their bands and components, and the three pipelines; the
+// queries are the caller's and must outlive this object. A run prepares the queries
+// (ReportQueries::prepareAnalytic / prepareSynthetic), sets the check boxes (setCheckBoxes, or
+// the four check boxes one by one as the window does), and then previews, prints or generates
+// the layout the filter chooses (layoutFor).
+//
+// Errors: a database error while a layout is generated reaches the caller unchanged (the
+// pipelines close what they opened); the logo is fetched at most once per layout object and
+// any failure to get it leaves the picture empty without a word.
+
+#include "reportqueries.h"
+
+#include "enginenames.h"
+
+#include <memory>
+#include <optional>
+
+namespace keldo::report {
+
+class AdvanceReportLayouts
+{
+public:
+    explicit AdvanceReportLayouts(ReportQueries& queries);
+    ~AdvanceReportLayouts();
+    AdvanceReportLayouts(const AdvanceReportLayouts&) = delete;
+    AdvanceReportLayouts& operator=(const AdvanceReportLayouts&) = delete;
+
+    // Analytic layout over ppDBPipeline1 (Q_Relatorio), showing ppDBPipeline3 (Q_SubRelatorio).
+    TppReport& ppReport1();
+    // Synthetic layout over ppDBPipeline2 (Q_RelatorioSintetico).
+    TppReport& ppReport2();
+    // ppReport1 when the filter asks for the analytic layout, else ppReport2.
+    TppReport& layoutFor(const AdvanceFilter& filter);
+
+    TppDBPipeline& ppDBPipeline1();
+    TppDBPipeline& ppDBPipeline2();
+    TppDBPipeline& ppDBPipeline3();
+
+    // "Pendentes" / "Compensados" of the analytic title (1, 2) and of the synthetic title (3, 4).
+    TmyCheckBox& myCheckBox1();
+    TmyCheckBox& myCheckBox2();
+    TmyCheckBox& myCheckBox3();
+    TmyCheckBox& myCheckBox4();
+    // What the run does with the check boxes: for the analytic layout myCheckBox1 and 2, for the
+    // synthetic one myCheckBox3 and 4, from the filter's pending and compensated choices. The
+    // other layout's boxes keep their state.
+    void setCheckBoxes(const AdvanceFilter& filter);
+
+    // A fixed print date-time (days since 30/12/1899) on both layouts' page footers, for
+    // repeatable output; nullopt: the clock at each run.
+    void setPrintDateTime(std::optional<double> when);
+
+    // The logo pictures of the two titles (their tag is 1 once the logo was asked for) and the
+    // user labels of the two page footers.
+    TppImage& ppImage1();
+    TppImage& ppImage2();
+    TppLabel& ppNomeUsuario1();
+    TppLabel& ppNomeUsuario2();
+
+    // Print-time handlers bound in the layouts (public so that a window can name them).
+    void ppReport1BeforePrint();
+    void ppReport2BeforePrint();
+    void ppDBText4Print();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace keldo::report
