@@ -4,6 +4,7 @@
 #include "formatting.h"
 #include "tapplication.h"
 #include "u_datamodule_library.h"
+#include "u_erro.h"
 
 #include <QCoreApplication>
 
@@ -35,6 +36,7 @@ void startUp()
     // Shared objects in creation order; windows that exist join this list before the data module.
     keldo::dialogs::F_PesquisaGlobal5 =
         g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5>();
+    keldo::forms::F_Erro = g_application->CreateForm<keldo::forms::TF_Erro>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -45,6 +47,10 @@ void releaseSharedObjects()
     if (auto* lookup = keldo::dialogs::F_PesquisaGlobal5) {
         keldo::dialogs::F_PesquisaGlobal5 = nullptr;
         lookup->Free();
+    }
+    if (keldo::forms::TF_Erro* erro = keldo::forms::F_Erro) {
+        keldo::forms::F_Erro = nullptr;
+        erro->Free();
     }
     if (TDataModule_Library* dm = DataModule_Library) {
         DataModule_Library = nullptr;
@@ -60,8 +66,23 @@ void shutDown()
         (void)g_application.release();
     g_application.reset();
     keldo::dialogs::F_PesquisaGlobal5 = nullptr;
+    keldo::forms::F_Erro = nullptr;
     DataModule_Library = nullptr;
     keldo::integration::finalizeUnits();
+}
+
+void installErrorHandler()
+{
+    keldo::toolkit::TApplication* app = keldo::toolkit::Application();
+    if (!app)
+        return;
+    app->OnException = [app](QObject* sender, const std::exception& error) {
+        // After LibExit the error window is gone; the default box still shows the error.
+        if (keldo::forms::F_Erro)
+            keldo::forms::F_Erro->Translate(sender, error);
+        else
+            app->ShowException(error);
+    };
 }
 
 void reportBoundaryError() noexcept

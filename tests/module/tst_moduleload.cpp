@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@ private slots:
     void exportsOnlyTheEntryPoints();
     void errorInAnEntryPointIsShownAndTheHostGoesOn();
     void hostOrder();
+    void afterLibExitErrorsGoToTheDefaultBox();
     void cleanupTestCase();
 
 private:
@@ -37,6 +39,8 @@ private:
     static QWidget* sharedWindow(const QString& name);
     // Closes the next modal box that appears and keeps its text.
     void closeNextModalBox(QString* text);
+    // Closes the error window with Enter once it shows, keeping the text of its memo.
+    void closeErrorWindow(QString* text);
 };
 
 TstModuleLoad::Library TstModuleLoad::load()
@@ -90,6 +94,22 @@ void TstModuleLoad::closeNextModalBox(QString* text)
     timer->start();
 }
 
+void TstModuleLoad::closeErrorWindow(QString* text)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(20);
+    connect(timer, &QTimer::timeout, this, [timer, text] {
+        QWidget* window = sharedWindow(QStringLiteral("F_Erro"));
+        if (!window || !window->isVisible() || !QTest::qWaitForWindowActive(window))
+            return;
+        auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        *text = memo->toPlainText();
+        QTest::keyClick(memo, Qt::Key_Return);
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
 void TstModuleLoad::exportsOnlyTheEntryPoints()
 {
     QProcess nm;
@@ -125,6 +145,10 @@ void TstModuleLoad::hostOrder()
     QVERIFY(lookup);
     QVERIFY(!lookup->isVisible());
     QCOMPARE(lookup->windowTitle(), QStringLiteral("Pesquisa "));
+    const QWidget* erro = sharedWindow(QStringLiteral("F_Erro"));
+    QVERIFY(erro);
+    QVERIFY(!erro->isVisible());
+    QCOMPARE(erro->windowTitle(), QStringLiteral("Mensagem"));
     // The module bound the host's connection: it sent no SET_EMPRESA of its own.
     QCOMPARE(db.value("select KELDO.PKG_KELDO.GET_EMPRESA from dual").toInteger(), qint64(2));
 
@@ -134,6 +158,7 @@ void TstModuleLoad::hostOrder()
 
     lib.libExit();
     QVERIFY(!sharedWindow(QStringLiteral("F_PesquisaGlobal5")));
+    QVERIFY(!sharedWindow(QStringLiteral("F_Erro")));
     lib.libExit(); // finds nothing left to release
     // The host's connection is still its own and still works.
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));
@@ -145,13 +170,27 @@ void TstModuleLoad::errorInAnEntryPointIsShownAndTheHostGoesOn()
     auto other = keldo::db::Session::create();
     const auto foreign = other->openConnection(QStringLiteral("SQLITE"), db.params());
     Library& lib = m_lib;
+    // DBSync installs the error window as the handler before it takes the handle over, so the
+    // refused handle is reported there.
     QString shown;
-    closeNextModalBox(&shown);
+    closeErrorWindow(&shown);
     lib.dbSync(0, foreign, 0);
     QVERIFY2(shown.contains(QStringLiteral("Database handle owned by a different session")),
              qPrintable(shown));
+    QVERIFY(!sharedWindow(QStringLiteral("F_Erro"))->isVisible());
     lib.dbSync(0, db.handle(), 0); // the module still takes a good handle
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));
+}
+
+void TstModuleLoad::afterLibExitErrorsGoToTheDefaultBox()
+{
+    // The handler stays installed after LibExit, but with the error window gone an error still
+    // reaches the user, in the default box, and the host goes on.
+    ModuleTestDb db;
+    QString shown;
+    closeNextModalBox(&shown);
+    m_lib.dbSync(0, db.handle(), 0);
+    QCOMPARE(shown, QStringLiteral("DBSync called after LibExit."));
 }
 
 QTEST_MAIN(TstModuleLoad)
