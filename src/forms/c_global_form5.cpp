@@ -56,6 +56,8 @@ TF_Global_Form5::TF_Global_Form5(const QString& name) : TForm(name)
     Panel_Separator_1->setGeometry(0, 0, 1, 26);
     Panel_ToolBar->installEventFilter(this);
     m_layout->addWidget(Panel_ToolBar);
+    m_filler = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_layout->addItem(m_filler);
     layoutToolBar();
 }
 
@@ -96,6 +98,11 @@ QFrame* TF_Global_Form5::ToolDivider(const QString& name, int left, int width)
 
 void TF_Global_Form5::AddClient(QWidget* widget, int stretch)
 {
+    if (m_filler) {
+        m_layout->removeItem(m_filler);
+        delete m_filler;
+        m_filler = nullptr;
+    }
     m_layout->addWidget(widget, stretch);
 }
 

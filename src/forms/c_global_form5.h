@@ -9,6 +9,7 @@
 
 class QFrame;
 class QToolButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace keldo::forms {
@@ -27,6 +28,9 @@ public:
     QFrame* Bevel_Panel = nullptr;
     QFrame* Panel_Separator_1 = nullptr;
 
+    // Puts a widget in the client area under the tool bar.
+    void AddClient(QWidget* widget, int stretch = 1);
+
 protected:
     // A flat tool-bar button of ToolBar1 at `left`: bold navy caption under its picture, no
     // focus of its own (a click leaves the focus where it is), hint shown.
@@ -34,14 +38,12 @@ protected:
                              const QString& hint, const QIcon& picture);
     // A divider of ToolBar1 at `left`, `width` pixels wide.
     QFrame* ToolDivider(const QString& name, int left, int width);
-    // Puts a widget in the client area under the tool bar.
-    void AddClient(QWidget* widget, int stretch = 1);
-
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutToolBar();
     QVBoxLayout* m_layout = nullptr;
+    QSpacerItem* m_filler = nullptr; // keeps the tool bar at the top until a client is added
 };
 
 } // namespace keldo::forms
