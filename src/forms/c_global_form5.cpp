@@ -71,7 +71,8 @@ QToolButton* TF_Global_Form5::SpeedButton(const QString& name, int left, const Q
     button->setText(caption);
     button->setToolTip(hint);
     button->setIcon(picture);
-    button->setIconSize(QSize(12, 12));
+    // A small picture, so that picture and caption fit the button's 26 pixels.
+    button->setIconSize(QSize(10, 10));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

@@ -126,6 +126,8 @@ void TF_ProcessarContabilizacaoInconsistencia::buildGrid()
     cxGrid1DBTableView1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1DBTableView1->setWordWrap(false);
     cxGrid1DBTableView1->verticalHeader()->hide();
+    cxGrid1DBTableView1->verticalHeader()->setDefaultSectionSize(
+        cxGrid1DBTableView1->fontMetrics().height() + 4);
     cxGrid1DBTableView1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     cxGrid1DBTableView1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(cxGrid1DBTableView1, 1);
