@@ -396,24 +396,48 @@ void TstErro::failingTranslation_data()
 {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QByteArray>("breakage");
-    QTest::newRow("translation table missing") << "ORA-00001: unique constraint violated"
-                                               << QByteArray(R"(DROP TABLE "KELDO.MENSAGEM_ERRO")");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("translation table missing")
+        << "ORA-00001: unique constraint violated"
+        << QByteArray(R"(DROP TABLE "KELDO.MENSAGEM_ERRO")") << false;
     QTest::newRow("accounting: recording fails")
         << "ORA-20100: CTB_ONLINE lote recusado"
-        << QByteArray(R"(DROP TABLE "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")");
+        << QByteArray(R"(DROP TABLE "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")") << false;
+    // The list is a view whose reading overflows: recording works, listing fails, and the
+    // pending inconsistencies are still cleared (the DELETE of the list then fails as well).
+    QTest::newRow("accounting: the list cannot be read")
+        << "ORA-20100: CTB_ONLINE lote recusado"
+        << QByteArray(R"(DROP TABLE "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO";
+               CREATE TABLE LISTA (CODIGO_EMPRESA INTEGER, DATA DATE, CHAVE INTEGER,
+                   ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT);
+               CREATE VIEW "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" AS
+                   SELECT * FROM LISTA UNION ALL
+                   SELECT abs(-9223372036854775807 - 1), NULL, NULL, NULL, NULL, NULL;
+               CREATE TRIGGER LISTA_INSERT INSTEAD OF INSERT ON
+                   "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO"
+                   BEGIN INSERT INTO LISTA (CHAVE) VALUES (NEW.CHAVE); END;
+               CREATE TRIGGER LISTA_DELETE INSTEAD OF DELETE ON
+                   "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO"
+                   BEGIN DELETE FROM LISTA; END;
+               INSERT INTO "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE" (CODIGO_EMPRESA, CHAVE)
+               VALUES (1, 5))")
+        << true;
     QTest::newRow("accounting: clearing fails")
         << "ORA-20100: CTB_ONLINE lote recusado"
         << QByteArray(R"(CREATE TRIGGER NO_DELETE BEFORE DELETE ON
                "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" BEGIN SELECT RAISE(FAIL, 'bloqueado'); END;
                INSERT INTO "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE" (CODIGO_EMPRESA, CHAVE)
-               VALUES (1, 5))");
+               VALUES (1, 5))")
+        << false;
 }
 
 void TstErro::failingTranslation()
 {
     QFETCH(QString, raw);
     QFETCH(QByteArray, breakage);
-    RawFile(m_db->path()).exec(breakage.constData());
+    QFETCH(bool, cleared);
+    RawFile file(m_db->path());
+    file.exec(breakage.constData());
     // A listed inconsistency window is closed with Esc when it shows.
     QTimer poll;
     poll.setInterval(10);
@@ -431,6 +455,11 @@ void TstErro::failingTranslation()
     QVERIFY2(m_showings[0].technical.startsWith(prefix), qPrintable(m_showings[0].technical));
     QVERIFY(m_showings[0].technical.size() > prefix.size());
     QVERIFY(!topLevel(QStringLiteral("F_ProcessarContabilizacaoInconsistencia")));
+    if (cleared) {
+        QCOMPARE(
+            file.column(R"(SELECT count(*) FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")"),
+            QStringList{QStringLiteral("0")});
+    }
 }
 
 void TstErro::lockedDatabaseThenUsableAgain()
