@@ -51,6 +51,7 @@ KELDO_MODULE_EXPORT void DBSync(std::uint32_t, void* databaseHandle, std::uint32
             throw std::logic_error("The module did not start; see the messages of its loading.");
         if (!app->HandleAllocated())
             app->CreateHandle();
+        keldo::module::installErrorHandler();
         if (!DataModule_Library)
             throw std::logic_error("DBSync called after LibExit.");
         DataModule_Library->HandOver(static_cast<keldo::db::DatabaseHandle>(databaseHandle));

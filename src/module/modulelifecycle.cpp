@@ -7,6 +7,7 @@
 #include "formatting.h"
 #include "tapplication.h"
 #include "u_datamodule_library.h"
+#include "u_erro.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,7 @@ void startUp()
         g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5>();
     keldo::dialogs::F_PesquisaGlobal5Report =
         g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5Report>();
+    keldo::forms::F_Erro = g_application->CreateForm<keldo::forms::TF_Erro>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -63,6 +65,10 @@ void releaseSharedObjects()
         keldo::dialogs::F_PesquisaGlobal5 = nullptr;
         lookup->Free();
     }
+    if (keldo::forms::TF_Erro* erro = keldo::forms::F_Erro) {
+        keldo::forms::F_Erro = nullptr;
+        erro->Free();
+    }
     if (TDataModule_Library* dm = DataModule_Library) {
         DataModule_Library = nullptr;
         dm->Free();
@@ -80,8 +86,23 @@ void shutDown()
     keldo::dialogs::F_PesquisaGlobal2 = nullptr;
     keldo::dialogs::F_PesquisaGlobal5 = nullptr;
     keldo::dialogs::F_PesquisaGlobal5Report = nullptr;
+    keldo::forms::F_Erro = nullptr;
     DataModule_Library = nullptr;
     keldo::integration::finalizeUnits();
+}
+
+void installErrorHandler()
+{
+    keldo::toolkit::TApplication* app = keldo::toolkit::Application();
+    if (!app)
+        return;
+    app->OnException = [app](QObject* sender, const std::exception& error) {
+        // After LibExit the error window is gone; the default box still shows the error.
+        if (keldo::forms::F_Erro)
+            keldo::forms::F_Erro->Translate(sender, error);
+        else
+            app->ShowException(error);
+    };
 }
 
 void reportBoundaryError() noexcept

@@ -13,6 +13,8 @@ void startUp();
 void releaseSharedObjects();
 // Runs at unload: destroys the application object and everything it still owns.
 void shutDown();
+// Makes F_Erro.Translate the application object's handler of unhandled errors (DBSync).
+void installErrorHandler();
 // Shows an error that escaped an entry point through the application object's handler.
 void reportBoundaryError() noexcept;
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@ private slots:
     void exportsOnlyTheEntryPoints();
     void errorInAnEntryPointIsShownAndTheHostGoesOn();
     void hostOrder();
+    void afterLibExitErrorsGoToTheDefaultBox();
     void cleanupTestCase();
 
 protected:
@@ -44,6 +46,8 @@ private:
     void closeNextModalBox(QString* text);
     // Top-level windows in the order they were constructed (each one announces its creation).
     QList<QPointer<QObject>> m_created;
+    // Closes the error window with Enter once it shows, keeping the text of its memo.
+    void closeErrorWindow(QString* text);
 };
 
 bool TstModuleLoad::eventFilter(QObject* watched, QEvent* event)
@@ -105,6 +109,22 @@ void TstModuleLoad::closeNextModalBox(QString* text)
     timer->start();
 }
 
+void TstModuleLoad::closeErrorWindow(QString* text)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(20);
+    connect(timer, &QTimer::timeout, this, [timer, text] {
+        QWidget* window = sharedWindow(QStringLiteral("F_Erro"));
+        if (!window || !window->isVisible() || !QTest::qWaitForWindowActive(window))
+            return;
+        auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        *text = memo->toPlainText();
+        QTest::keyClick(memo, Qt::Key_Return);
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
 void TstModuleLoad::exportsOnlyTheEntryPoints()
 {
     QProcess nm;
@@ -135,16 +155,17 @@ void TstModuleLoad::hostOrder()
     Library& lib = m_lib;
     lib.dbSync(0, db.handle(), 0);
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
-    // The shared lookup dialogs exist from the start, hidden, created in this order.
+    // The shared windows exist from the start, hidden, created in this order.
     const QStringList lookups{
         QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
         QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_PesquisaGlobal5Report")};
+    const QStringList shared = lookups + QStringList{QStringLiteral("F_Erro")};
     QStringList created;
     for (const QPointer<QObject>& window : m_created) {
-        if (window && lookups.contains(window->objectName()))
+        if (window && shared.contains(window->objectName()))
             created << window->objectName();
     }
-    QCOMPARE(created, lookups);
+    QCOMPARE(created, shared);
     QStringList destroyed;
     QObject watching; // ends the watch with this test; the last dialog goes only at unload
     for (const QString& name : lookups) {
@@ -152,8 +173,14 @@ void TstModuleLoad::hostOrder()
         QVERIFY2(lookup, qPrintable(name));
         QVERIFY(!lookup->isVisible());
         QCOMPARE(lookup->windowTitle(), QStringLiteral("Pesquisa "));
-        connect(lookup, &QObject::destroyed, &watching, [&destroyed, name] { destroyed << name; });
     }
+    for (const QString& name : shared) {
+        connect(sharedWindow(name), &QObject::destroyed, &watching,
+                [&destroyed, name] { destroyed << name; });
+    }
+    const QWidget* erro = sharedWindow(QStringLiteral("F_Erro"));
+    QVERIFY(!erro->isVisible());
+    QCOMPARE(erro->windowTitle(), QStringLiteral("Mensagem"));
     // The module bound the host's connection: it sent no SET_EMPRESA of its own.
     QCOMPARE(db.value("select KELDO.PKG_KELDO.GET_EMPRESA from dual").toInteger(), qint64(2));
 
@@ -163,12 +190,13 @@ void TstModuleLoad::hostOrder()
 
     lib.libExit();
     // Released in order; the multi-selection dialog stays with the application object.
-    QCOMPARE(destroyed, lookups.mid(0, 3));
-    for (const QString& name : lookups.mid(0, 3))
+    const QStringList released = lookups.mid(0, 3) + QStringList{QStringLiteral("F_Erro")};
+    QCOMPARE(destroyed, released);
+    for (const QString& name : released)
         QVERIFY(!sharedWindow(name));
     QVERIFY(sharedWindow(QStringLiteral("F_PesquisaGlobal5Report")));
     lib.libExit(); // finds nothing left to release
-    QCOMPARE(destroyed, lookups.mid(0, 3));
+    QCOMPARE(destroyed, released);
     // The host's connection is still its own and still works.
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));
 }
@@ -179,13 +207,27 @@ void TstModuleLoad::errorInAnEntryPointIsShownAndTheHostGoesOn()
     auto other = keldo::db::Session::create();
     const auto foreign = other->openConnection(QStringLiteral("SQLITE"), db.params());
     Library& lib = m_lib;
+    // DBSync installs the error window as the handler before it takes the handle over, so the
+    // refused handle is reported there.
     QString shown;
-    closeNextModalBox(&shown);
+    closeErrorWindow(&shown);
     lib.dbSync(0, foreign, 0);
     QVERIFY2(shown.contains(QStringLiteral("Database handle owned by a different session")),
              qPrintable(shown));
+    QVERIFY(!sharedWindow(QStringLiteral("F_Erro"))->isVisible());
     lib.dbSync(0, db.handle(), 0); // the module still takes a good handle
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));
+}
+
+void TstModuleLoad::afterLibExitErrorsGoToTheDefaultBox()
+{
+    // The handler stays installed after LibExit, but with the error window gone an error still
+    // reaches the user, in the default box, and the host goes on.
+    ModuleTestDb db;
+    QString shown;
+    closeNextModalBox(&shown);
+    m_lib.dbSync(0, db.handle(), 0);
+    QCOMPARE(shown, QStringLiteral("DBSync called after LibExit."));
 }
 
 QTEST_MAIN(TstModuleLoad)
