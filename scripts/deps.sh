@@ -12,6 +12,7 @@ packages=(
     fonts-liberation2 fontconfig
     clang-format
     poppler-utils xvfb xauth
+    python3-openpyxl
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "formatting.h"
 #include "advancereportlayouts.h"
 #include "reportqueries.h"
+#include "planilharelatorio.h"
 
 #include <QDate>
 #include <QLocale>
@@ -257,10 +258,11 @@ void writeLayout(report::ReportQueries& queries, const Options& options, std::FI
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-report --db FILE --output FILE.csv|FILE.pdf|FILE.png [options]\n"
+        "usage: keldo-report --db FILE --output FILE.csv|FILE.xlsx|FILE.pdf|FILE.png [options]\n"
         "  --output FILE.pdf      the chosen layout as the preview shows it\n"
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
+        "  --output FILE.xlsx     the same rows in a workbook, sheet \"Relatório\"\n"
         "  --empresa N            company (0: every allowed company; default 0)\n"
         "  --fornecedor N         supplier (0: all; default 0)\n"
         "  --empenho N            accounting commitment account (0: all; default 0)\n"
@@ -274,7 +276,9 @@ QString usage()
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
-        "                         query whose rows go to the CSV (default: the layout's main one)\n"
+        "                         query whose rows go to the CSV or XLSX (default: the layout's "
+        "main\n"
+        "                         one)\n"
         "  --emissao 'DD/MM/YYYY HH:MM'  print date-time in the page footer (default now)\n"
         "  --empresa-atual N      the session's current company, whose logo heads the report\n"
         "                         (default 1)\n"
@@ -307,12 +311,16 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         o.format = OutputFormat::Pdf;
     else if (suffix == QLatin1String("png"))
         o.format = OutputFormat::Png;
+    else if (suffix == QLatin1String("xlsx"))
+        o.format = OutputFormat::Xlsx;
     else
-        usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv, .pdf or .png)")
-                       .arg(o.output));
-    if (o.format != OutputFormat::Csv && o.query != QueryChoice::Layout)
         usageError(
-            QStringLiteral("--query chooses the rows of a CSV; a PDF or PNG shows the layout"));
+            QStringLiteral("--output: unsupported format of '%1' (use .csv, .xlsx, .pdf or .png)")
+                .arg(o.output));
+    const bool rows = o.format == OutputFormat::Csv || o.format == OutputFormat::Xlsx;
+    if (!rows && o.query != QueryChoice::Layout)
+        usageError(QStringLiteral(
+            "--query chooses the rows of a CSV or XLSX; a PDF or PNG shows the layout"));
     return o;
 }
 
@@ -333,10 +341,14 @@ int run(const Options& options, std::FILE* err, bool progress)
         database.SetParams(params);
         database.Open();
         report::ReportQueries queries(kDatabaseName);
-        if (options.format == OutputFormat::Csv)
+        if (options.format == OutputFormat::Csv) {
             writeCsvFile(chosenQuery(queries, options), options.output);
-        else
+        } else if (options.format == OutputFormat::Xlsx) {
+            exporting::TXLSReadWriteII5 xls;
+            exporting::GravarPlanilhaRelatorio(chosenQuery(queries, options), xls, options.output);
+        } else {
             writeLayout(queries, options, progress ? err : nullptr);
+        }
         return Success;
     } catch (const std::exception& e) {
         print(err, QString::fromUtf8(e.what()) + u'\n');

@@ -2,8 +2,9 @@
 // The keldo-report command: the supplier-advance report without a window. Filters as options
 // (the filter window's meanings and defaults), output by file extension: CSV (the rows of one
 // report query in keldo-sql's CSV form), PDF (the chosen layout as the preview shows it) or PNG
-// (one numbered file per page of that layout). Exit status 0 on success, 1 on a database error (its
-// message on stderr), 2 on a usage error or a filter the report refuses (its message).
+// (one numbered file per page of that layout) or XLSX (the rows of that query in the workbook
+// the report windows' spreadsheet export writes). Exit status 0 on success, 1 on a database error
+// (its message on stderr), 2 on a usage error or a filter the report refuses (its message).
 
 #include "advancefilter.h"
 
@@ -34,7 +35,8 @@ enum class OutputFormat
 {
     Csv,
     Pdf,
-    Png
+    Png,
+    Xlsx
 };
 
 struct Options

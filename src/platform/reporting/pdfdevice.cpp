@@ -3,10 +3,10 @@
 #include "pagepainter.h"
 #include "reporterror.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace keldo::reporting {
 
@@ -27,7 +27,13 @@ void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> reso
         throw ReportError(QStringLiteral("Nome do arquivo PDF não informado."));
     m_resources = std::move(resources);
     m_pages = 0;
-    m_writer = std::make_unique<QPdfWriter>(m_fileName);
+    m_file = std::make_unique<QSaveFile>(m_fileName);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_file.reset();
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(m_resolution);
     m_writer->setTitle(setup.documentName);
     m_writer->setCreator(QStringLiteral("Keldo"));
@@ -38,6 +44,7 @@ void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> reso
     if (!m_painter->begin(m_writer.get())) {
         m_painter.reset();
         m_writer.reset();
+        m_file.reset();
         throw ReportError(
             QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
     }
@@ -52,22 +59,31 @@ void PdfDevice::receivePage(Page&& page)
     ++m_pages;
 }
 
-void PdfDevice::endJob()
+void PdfDevice::finishWriter()
 {
-    if (m_painter)
+    if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
     m_pagePainter.reset();
     m_writer.reset();
 }
 
+void PdfDevice::endJob()
+{
+    finishWriter();
+    // The PDF writer does not report a failed write; the file does, and then the target stays.
+    const bool written = m_file && m_file->commit();
+    m_file.reset();
+    if (!written)
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+}
+
 void PdfDevice::abortJob()
 {
-    // Only a file this run began is removed; one it could not open is left alone.
-    const bool started = m_writer != nullptr;
-    endJob();
-    if (started)
-        QFile::remove(m_fileName);
+    finishWriter();
+    // Dropping the unfinished file removes the temporary one; the target is untouched.
+    m_file.reset();
 }
 
 } // namespace keldo::reporting

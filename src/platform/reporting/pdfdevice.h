@@ -1,7 +1,9 @@
 #pragma once
 // The "PDFFile" device: writes each page into a PDF file as it arrives (QPdfWriter, fonts
 // embedded as subsets) and keeps nothing of it, so memory stays flat whatever the page count.
-// A file that cannot be written is a ReportError; a failed run removes the partial file.
+// The pages go to a temporary file beside the target, which replaces the target only when the
+// whole run was written: a file that cannot be written (no folder, full disk) is a ReportError,
+// and a failed run leaves no partial file and an existing file as it was.
 
 #include "device.h"
 
@@ -10,6 +12,7 @@
 
 class QPainter;
 class QPdfWriter;
+class QSaveFile;
 
 namespace keldo::reporting {
 
@@ -29,9 +32,12 @@ public:
     int pageCount() const { return m_pages; }
 
 private:
+    void finishWriter();
+
     QString m_fileName;
     int m_resolution;
     std::shared_ptr<Resources> m_resources;
+    std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PagePainter> m_pagePainter;
