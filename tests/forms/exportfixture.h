@@ -21,8 +21,8 @@
 struct ExportFixture
 {
     TestDatabase file{
-        "create table titulo(codigo integer, valor number, nome varchar2(40), digitos varchar2(9),"
-        " emissao date, baixa date);"
+        "create table titulo(CODIGO integer, VALOR number, NOME varchar2(40), DIGITOS varchar2(9),"
+        " EMISSAO date, BAIXA date);"
         "insert into titulo values (7, 1234.56, 'Alfa Ltda', '123', '2024-03-05 00:00:00', NULL);"
         "insert into titulo values (8, -0.1, 'Beta & Cia', '007', '2024-03-05 14:07:00',"
         " '2024-04-01 00:00:00');"};

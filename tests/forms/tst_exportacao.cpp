@@ -427,8 +427,11 @@ void TstExportacao::abrirPlanilha()
     const QString record = bin.filePath(QStringLiteral("aberto"));
     if (!program.isEmpty()) {
         const QString script = bin.filePath(program);
-        writeFile(script, "#!/bin/sh\nsleep 1\necho \"$0 $1\" > \"$(dirname \"$0\")/aberto.tmp\"\n"
-                          "mv \"$(dirname \"$0\")/aberto.tmp\" \"$(dirname \"$0\")/aberto\"\n");
+        // PATH holds this folder only: the script names its tools in full.
+        writeFile(script, QStringLiteral("#!/bin/sh\n/bin/sleep 1\necho \"$0 $1\" > '%1.tmp'\n"
+                                         "/bin/mv '%1.tmp' '%1'\n")
+                              .arg(record)
+                              .toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const QByteArray savedPath = qgetenv("PATH");

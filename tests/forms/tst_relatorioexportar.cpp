@@ -61,6 +61,7 @@ private slots:
 
 private:
     FormPtr<TF_RelatorioExportar> shownWindow(ExportFixture& f);
+    void checkOpenedWindow(ExportFixture& f, bool& seen);
     void clickSalvar(TF_RelatorioExportar& w) { QTest::mouseClick(w.B_Localiza, Qt::LeftButton); }
 
     std::unique_ptr<keldo::toolkit::TApplication> m_app;
@@ -97,38 +98,53 @@ FormPtr<TF_RelatorioExportar> TstRelatorioExportar::shownWindow(ExportFixture& f
     return w;
 }
 
+void TstRelatorioExportar::checkOpenedWindow(ExportFixture& f, bool& seen)
+{
+    TF_RelatorioExportar& w = *F_RelatorioExportar;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.Modal());
+    QCOMPARE(w.Caption(), QStringLiteral("Exportar"));
+    QCOMPARE(w.size(), QSize(489, 168));
+    QCOMPARE(w.Q_Registro, &f.query);
+    QCOMPARE(w.ppRelatorio, &f.report);
+    QCOMPARE(w.NumeroTotalColunas, 5);
+    QVERIFY(w.F_Print_Form5 != nullptr);
+    // "Excel" chosen, no path, the focus on the format.
+    QCOMPARE(w.cxComboFormaExportar->currentText(), QStringLiteral("Excel"));
+    QCOMPARE(w.cxComboFormaExportar->count(), 2);
+    QCOMPARE(w.caminho->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), w.cxComboFormaExportar);
+    QCOMPARE(w.B_Localiza->text(), QStringLiteral("&Salvar"));
+    QCOMPARE(w.B_Localiza->toolTip(), QStringLiteral("Salvar"));
+    QVERIFY(!w.b_detalhe->isVisible());
+    QVERIFY(!w.b_imprime->isVisible());
+    QVERIFY(w.B_Sair->isVisible());
+    QCOMPARE(w.Label1->text(), QStringLiteral("Formato"));
+    QCOMPARE(w.Label11->text(), QStringLiteral("Caminho"));
+    seen = true;
+}
+
 void TstRelatorioExportar::openedByTheEntryPoint()
 {
     ExportFixture f;
     ScopedDialogService dialogs;
     TExportacaoRelatorio exportacao;
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(F_RelatorioExportar && F_RelatorioExportar->isVisible());
-        TF_RelatorioExportar& w = *F_RelatorioExportar;
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(w.Modal());
-        QCOMPARE(w.Caption(), QStringLiteral("Exportar"));
-        QCOMPARE(w.size(), QSize(489, 168));
-        QCOMPARE(w.Q_Registro, &f.query);
-        QCOMPARE(w.ppRelatorio, &f.report);
-        QCOMPARE(w.NumeroTotalColunas, 5);
-        QVERIFY(w.F_Print_Form5 != nullptr);
-        // "Excel" chosen, no path, the focus on the format.
-        QCOMPARE(w.cxComboFormaExportar->currentText(), QStringLiteral("Excel"));
-        QCOMPARE(w.cxComboFormaExportar->count(), 2);
-        QCOMPARE(w.caminho->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), w.cxComboFormaExportar);
-        QCOMPARE(w.B_Localiza->text(), QStringLiteral("&Salvar"));
-        QCOMPARE(w.B_Localiza->toolTip(), QStringLiteral("Salvar"));
-        QVERIFY(!w.b_detalhe->isVisible());
-        QVERIFY(!w.b_imprime->isVisible());
-        QVERIFY(w.B_Sair->isVisible());
-        QCOMPARE(w.Label1->text(), QStringLiteral("Formato"));
-        QCOMPARE(w.Label11->text(), QStringLiteral("Caminho"));
-        seen = true;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // The window's creation runs pending events itself: wait until it is up and modal.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (!F_RelatorioExportar || !F_RelatorioExportar->Modal())
+            return;
+        poll.stop();
+        checkOpenedWindow(f, seen);
+        // Esc closes it; a window a failed check left open is closed all the same.
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Escape);
+        if (F_RelatorioExportar && F_RelatorioExportar->isVisible())
+            F_RelatorioExportar->Close();
     });
+    poll.start();
     exportacao.exportar_relatorio(&f.query, &f.report, 5);
     QVERIFY(seen);
     // Released once closed.

@@ -72,7 +72,9 @@ void PdfDevice::endJob()
 {
     finishWriter();
     // The PDF writer does not report a failed write; the file does, and then the target stays.
-    const bool written = m_file && m_file->commit();
+    // The last buffered bytes go out here; a failure then is not seen by commit() itself.
+    const bool written =
+        m_file && m_file->flush() && m_file->error() == QFileDevice::NoError && m_file->commit();
     m_file.reset();
     if (!written)
         throw ReportError(
