@@ -6,6 +6,7 @@
 #include "layoutoutput.h"
 #include "reportcommand.h"
 #include "advancefixture.h"
+#include "workbookreader.h"
 
 #include "embeddeddatabase.h"
 #include "tdatetime.h"
@@ -62,6 +63,7 @@ private slots:
     void pdfOfEachLayout_data();
     void pdfOfEachLayout();
     void pngPages();
+    void xlsxHoldsTheCsvRows();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
 };
@@ -300,10 +302,10 @@ QStringList filesIn(const QString& dir)
 
 void TestReportCommand::layoutOptions()
 {
-    const Options o =
-        cli::reportcommand::parseArguments({"--db", "x.db", "--output", "r.PDF", "--emissao",
-                                   "01/07/2024 08:15", "--empresa-atual", "2", "--usuario", "ana"},
-                                  kToday);
+    const Options o = cli::reportcommand::parseArguments(
+        {"--db", "x.db", "--output", "r.PDF", "--emissao", "01/07/2024 08:15", "--empresa-atual",
+         "2", "--usuario", "ana"},
+        kToday);
     QCOMPARE(o.format, cli::reportcommand::OutputFormat::Pdf);
     QCOMPARE(*o.printDateTime, format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0));
     QCOMPARE(o.currentCompany, 2.0);
@@ -355,7 +357,8 @@ void TestReportCommand::pdfOfEachLayout()
     smallReport(fx);
     const QString dir = QFileInfo(fx.path()).absolutePath();
     const QString out = dir + "/report.pdf";
-    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
+    QCOMPARE(runQuietly(
+                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
              int(cli::reportcommand::Success));
     QCOMPARE(filesIn(dir), (QStringList{"advances.db", "report.pdf"}));
     QCOMPARE(QFileInfo(out).permissions() & QFile::ReadGroup, QFile::ReadGroup);
@@ -383,9 +386,9 @@ void TestReportCommand::pngPages()
     old.close();
     // With progress asked for (a terminal), one line that each page rewrites, cleared at the end.
     std::FILE* err = std::tmpfile();
-    QCOMPARE(cli::reportcommand::run(
-                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday),
-                 err, true),
+    QCOMPARE(cli::reportcommand::run(cli::reportcommand::parseArguments(
+                                         layoutArgs(fx.path(), out) << "--analitico", kToday),
+                                     err, true),
              int(cli::reportcommand::Success));
     const QString progress = readAll(err);
     std::fclose(err);
@@ -411,6 +414,58 @@ void TestReportCommand::failureLeavesNothing_data()
                          << "--sintetico";
     QTest::newRow("csv") << "r.csv"
                          << "--sintetico";
+    QTest::newRow("xlsx") << "r.xlsx"
+                          << "--analitico";
+}
+
+// The workbook holds what the CSV holds, cell by cell: the same header, the same rows, numbers
+// to the cent, dates as dates with the same day and time; a NULL number reads 0 there (the
+// spreadsheet export's rule) and a NULL date is an empty cell.
+void TestReportCommand::xlsxHoldsTheCsvRows()
+{
+    const QString python = workbookReader();
+    if (python.isEmpty())
+        QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
+    AdvanceFixture fx;
+    smallReport(fx);
+    fx.title({.seq = 101, .valor = 700.1});
+    const QString dir = QFileInfo(fx.path()).absolutePath();
+    QStringList args{"--db",       fx.path(),     "--data-inicial", "01/01/2024", "--data-final",
+                     "31/12/2024", "--data-base", "31/12/2024",     "--query",    "relatorio"};
+    for (const char* out : {"/rows.csv", "/rows.xlsx"}) {
+        std::FILE* err = std::tmpfile();
+        const Options o = cli::reportcommand::parseArguments(
+            args + QStringList{"--output", dir + QString::fromLatin1(out)}, kToday);
+        QCOMPARE(cli::reportcommand::run(o, err), int(cli::reportcommand::Success));
+        QCOMPARE(readAll(err), QString());
+        std::fclose(err);
+    }
+    QFile csvFile(dir + "/rows.csv");
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(csvFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 3); // header and both advances
+    const QJsonArray book = readWorkbook(python, dir + "/rows.xlsx");
+    QCOMPARE(sheetNames(book), (QStringList{"Relatório", "Sheet2"}));
+    QMap<QPair<int, int>, QJsonArray> cells;
+    for (const QJsonValue& v : book.at(0).toObject().value("cells").toArray())
+        cells.insert({v.toArray().at(0).toInt(), v.toArray().at(1).toInt()}, v.toArray());
+    for (int r = 0; r < lines.size(); ++r) {
+        // The fixture's texts hold no comma or quote, so a plain split reads the CSV.
+        const QStringList fields = lines[r].split(',');
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString where = QString("row %1 column %2").arg(r + 1).arg(c + 1);
+            const QJsonArray cell = cells.value({r + 1, c + 1});
+            if (fields[c].isEmpty()) {
+                QVERIFY2(cell.isEmpty() || cell.at(3).toDouble() == 0.0, qPrintable(where));
+            } else if (cell.at(2).toString() == "n") {
+                QVERIFY2(qAbs(cell.at(3).toDouble() - fields[c].toDouble()) < 0.005,
+                         qPrintable(where + ": " + fields[c]));
+            } else {
+                QCOMPARE(cell.at(3).toString(), fields[c]);
+            }
+        }
+    }
+    QCOMPARE(cells.lastKey().first, lines.size());
 }
 
 // An occurrence whose complement is no date fails the statement while the report runs: the
