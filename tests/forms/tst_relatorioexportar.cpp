@@ -121,6 +121,8 @@ void TstRelatorioExportar::checkOpenedWindow(ExportFixture& f, bool& seen)
     QVERIFY(w.B_Sair->isVisible());
     QCOMPARE(w.Label1->text(), QStringLiteral("Formato"));
     QCOMPARE(w.Label11->text(), QStringLiteral("Caminho"));
+    // Kept in the build folder for a person to look at.
+    w.grab().save(QStringLiteral(KELDO_BINARY_DIR "/relatorioexportar.png"));
     seen = true;
 }
 
