@@ -86,6 +86,7 @@ void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> reso
     if (m_fileName.trimmed().isEmpty())
         throw ReportError(QStringLiteral("Nome do arquivo PDF não informado."));
     reset();
+    m_pages = 0;
     m_setup = setup;
     m_resources = std::move(resources);
     m_metrics = std::make_unique<TextMetrics>(*m_resources);
@@ -105,7 +106,6 @@ void PdfDevice::reset()
     m_imageObjects.clear();
     m_pageObjects.clear();
     m_bookmarks.clear();
-    m_pages = 0;
 }
 
 const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
