@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -104,8 +105,11 @@ struct Rounded
 
 Rounded roundDecimal(double value, int decimals)
 {
+    // Exact conversion, the same digits printf's "%.14e" gives, without its
+    // multi-precision arithmetic and locale handling.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
+         .ptr = '\0';
     // buf: d.dddddddddddddde[+-]xx
     QString mantissa;
     mantissa.append(QLatin1Char(buf[0]));
@@ -285,8 +289,12 @@ QString FloatToStr(double value, const FormatSettings& fs)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    for (char* c = buf; c != end; ++c)
+        if (*c == 'e')
+            *c = 'E';
+    QString s = QString::fromLatin1(buf, qsizetype(end - buf));
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     s.replace(QLatin1Char('.'), fs.decimalSeparator);
