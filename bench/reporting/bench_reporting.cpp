@@ -156,7 +156,8 @@ int runCase(const QString& kind, int rows)
             seconds = timer.nsecsElapsed() / 1e9;
         }
     }
-    QFile::remove(file);
+    if (qEnvironmentVariableIsEmpty("KELDO_BENCH_KEEP")) // kept for a person to look at
+        QFile::remove(file);
     QTextStream(stdout) << "RESULT " << pages << ' ' << seconds << ' ' << cpu << ' ' << peakKb()
                         << '\n';
     return 0;

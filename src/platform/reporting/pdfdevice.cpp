@@ -48,12 +48,24 @@ struct PdfDevice::State
     bool fillSet = false, strokeSet = false;
     QRgb fill = 0, stroke = 0;
     double lineWidth = -1;
+    double lineX = 0, lineY = 0; // start of the current text line, while in a text object
 
     void endText(std::string& out)
     {
         if (inText)
             out.append("ET\n");
         inText = false;
+    }
+    // The next text starts at (x, y): the first of a text object by its matrix, turned upright,
+    // the others by a move from the one before.
+    void moveText(std::string& out, double x, double y)
+    {
+        if (lineX == 0 && lineY == 0)
+            appendOp(out, {1, 0, 0, -1, x, y}, "Tm");
+        else
+            appendOp(out, {x - lineX, lineY - y}, "Td");
+        lineX = x;
+        lineY = y;
     }
     void setFill(std::string& out, QRgb rgb)
     {
@@ -259,6 +271,7 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
     if (!s.inText) {
         c.append("BT\n");
         s.inText = true;
+        s.lineX = s.lineY = 0;
     }
     if (use.face != s.face || use.size != s.size) {
         c.append("/F");
@@ -271,7 +284,7 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
     }
     s.setFill(c, it.color);
     const double baseline = it.y + m_metrics->ascent(it.resource) * 100.0;
-    appendOp(c, {1, 0, 0, -1, double(it.extra), baseline}, "Tm");
+    s.moveText(c, it.extra, baseline);
     PdfFont& face = *m_faces[size_t(use.face)];
     const double width = face.appendText(c, text) * use.size;
     if (use.underline) {

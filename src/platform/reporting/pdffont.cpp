@@ -96,8 +96,9 @@ quint32 PdfFont::glyphFor(char32_t codePoint)
 
 double PdfFont::appendText(std::string& out, QStringView text)
 {
+    // Two bytes a glyph in a literal string: half the bytes of hex for the deflater to go through.
     quint64 advance = 0;
-    out.push_back('<');
+    out.push_back('(');
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t cp = text[i].unicode();
         if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -106,9 +107,16 @@ double PdfFont::appendText(std::string& out, QStringView text)
         if (glyph != 0 && m_unicodeOf[glyph] == 0)
             m_unicodeOf[glyph] = cp;
         advance += m_advance[glyph];
-        appendHex4(out, glyph);
+        for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out.push_back('\\');
+            if (byte == '\r')
+                out.append("\\r");
+            else
+                out.push_back(byte);
+        }
     }
-    out.append("> Tj\n");
+    out.append(") Tj\n");
     return double(advance) / m_upem;
 }
 

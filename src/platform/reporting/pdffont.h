@@ -26,7 +26,7 @@ public:
     PdfFont(const PdfFont&) = delete;
     PdfFont& operator=(const PdfFont&) = delete;
 
-    // Appends the text as a hex string of glyph codes; returns its advance in ems.
+    // Appends the text as a string of glyph codes; returns its advance in ems.
     double appendText(std::string& out, QStringView text);
     // Underline position below the baseline and thickness, in ems.
     double underlinePosition() const { return m_underlinePosition; }
