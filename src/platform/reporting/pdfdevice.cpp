@@ -1,6 +1,7 @@
 #include "pdfdevice.h"
 
 #include "pdffont.h"
+#include "pdfoutline.h"
 #include "reporterror.h"
 
 #include <QDateTime>
@@ -105,11 +106,13 @@ void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> reso
     m_out = std::make_unique<PdfOutput>(m_fileName, m_compression);
     m_pagesObject = m_out->reserve();
     m_resourcesObject = m_out->reserve();
+    m_outline = std::make_unique<PdfOutline>(*m_out);
     m_content.reserve(64 * 1024);
 }
 
 void PdfDevice::reset()
 {
+    m_outline.reset();
     m_out.reset();
     m_faces.clear();
     m_faceObjects.clear();
@@ -117,7 +120,6 @@ void PdfDevice::reset()
     m_fontUses.clear();
     m_imageObjects.clear();
     m_pageObjects.clear();
-    m_bookmarks.clear();
 }
 
 const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
@@ -214,7 +216,7 @@ void PdfDevice::receivePage(Page&& page)
 
     m_pageObjects.push_back(pageObject);
     for (const OutlineNode& node : page.outline())
-        m_bookmarks.push_back({node.level, node.title, pageObject, heightPt - node.y * kPtPerUnit});
+        m_outline->add(node.level, node.title, pageObject, heightPt - node.y * kPtPerUnit);
     ++m_pages;
 }
 
@@ -327,71 +329,6 @@ void PdfDevice::writeResources()
     m_out->endObject();
 }
 
-void PdfDevice::writeOutline(int outlines)
-{
-    // A node belongs to the nearest node before it of a lower level: groups under their page.
-    const size_t n = m_bookmarks.size();
-    std::vector<int> parent(n, -1), first(n, -1), last(n, -1), prev(n, -1), next(n, -1);
-    std::vector<int> children(n, 0), stack;
-    int top = 0, firstTop = -1, lastTop = -1;
-    for (size_t i = 0; i < n; ++i) {
-        while (!stack.empty() && m_bookmarks[size_t(stack.back())].level >= m_bookmarks[i].level)
-            stack.pop_back();
-        const int p = stack.empty() ? -1 : stack.back();
-        int& lastSibling = p < 0 ? lastTop : last[size_t(p)];
-        if (lastSibling >= 0) {
-            next[size_t(lastSibling)] = int(i);
-            prev[i] = lastSibling;
-        } else if (p < 0) {
-            firstTop = int(i);
-        } else {
-            first[size_t(p)] = int(i);
-        }
-        lastSibling = int(i);
-        parent[i] = p;
-        if (p < 0)
-            ++top;
-        else
-            ++children[size_t(p)];
-        stack.push_back(int(i));
-    }
-    const int base = m_out->reserve();
-    for (size_t i = 1; i < n; ++i)
-        m_out->reserve();
-    auto ref = [&](std::string& out, const char* key, int node) {
-        if (node < 0)
-            return;
-        out += ' ';
-        out += key;
-        out += ' ' + std::to_string(base + node) + " 0 R";
-    };
-    std::string& root = m_out->beginObject(outlines);
-    root += "<< /Type /Outlines /Count " + std::to_string(top);
-    ref(root, "/First", firstTop);
-    ref(root, "/Last", lastTop);
-    root += " >>";
-    m_out->endObject();
-    for (size_t i = 0; i < n; ++i) {
-        const Bookmark& b = m_bookmarks[i];
-        std::string& out = m_out->beginObject(base + int(i));
-        out += "<< /Title ";
-        PdfOutput::appendTextString(out, b.title);
-        out += parent[i] < 0 ? " /Parent " + std::to_string(outlines) + " 0 R" : std::string();
-        ref(out, "/Parent", parent[i]);
-        ref(out, "/Prev", prev[i]);
-        ref(out, "/Next", next[i]);
-        ref(out, "/First", first[i]);
-        ref(out, "/Last", last[i]);
-        // Pages start closed, their groups one click away.
-        if (children[i] > 0)
-            out += " /Count -" + std::to_string(children[i]);
-        out += " /Dest [" + std::to_string(b.page) + " 0 R /XYZ null ";
-        PdfOutput::appendNumber(out, b.top, 2);
-        out += " null] >>";
-        m_out->endObject();
-    }
-}
-
 void PdfDevice::writeInfo(int info)
 {
     std::string& out = m_out->beginObject(info);
@@ -420,9 +357,7 @@ void PdfDevice::endJob()
     pages += "] >>";
     m_out->endObject();
 
-    const int outlines = m_bookmarks.empty() ? 0 : m_out->reserve();
-    if (outlines)
-        writeOutline(outlines);
+    const int outlines = m_outline->finish();
     const int catalog = m_out->reserve(), info = m_out->reserve();
     std::string& root = m_out->beginObject(catalog);
     root += "<< /Type /Catalog /Pages " + std::to_string(m_pagesObject) + " 0 R";

@@ -3,8 +3,8 @@
 // painter: one deflated content stream per page, fonts embedded at the end as TrueType subsets
 // with a ToUnicode map (text can be searched and copied), pictures as image objects written on
 // first use, the report's outline as bookmarks, and the document information. A page is
-// written and forgotten as soon as it arrives: what stays is an offset per object, a number per
-// page and the outline's titles. The file is written under a temporary name beside the target
+// written and forgotten as soon as it arrives: what stays is an offset per object and a number
+// per page. The file is written under a temporary name beside the target
 // and renamed when complete; a file that cannot be written is a ReportError, and a failed run
 // leaves the target as it was.
 
@@ -21,6 +21,7 @@
 namespace keldo::reporting {
 
 class PdfFont;
+class PdfOutline;
 
 class PdfDevice : public Device
 {
@@ -44,13 +45,6 @@ private:
         double size = 0; // in item units
         bool underline = false;
     };
-    struct Bookmark
-    {
-        int level = 0;
-        QString title;
-        int page = 0; // page object
-        double top = 0;
-    };
     struct State;
 
     const FontUse& fontUse(int resource);
@@ -58,7 +52,6 @@ private:
     void writeItem(const Page& page, const PageItem& it, State& s);
     void writeText(const Page& page, const PageItem& it, State& s);
     void writeCheckBox(const PageItem& it, State& s);
-    void writeOutline(int outlines);
     void writeInfo(int info);
     void writeResources();
     void reset();
@@ -75,7 +68,7 @@ private:
     std::vector<FontUse> m_fontUses;
     std::vector<int> m_imageObjects; // by picture; 0 = not written yet
     std::vector<int> m_pageObjects;
-    std::vector<Bookmark> m_bookmarks;
+    std::unique_ptr<PdfOutline> m_outline;
     std::string m_content;
     int m_pagesObject = 0;
     int m_resourcesObject = 0;
