@@ -27,7 +27,7 @@ void appendColor(std::string& out, QRgb rgb, const char* op)
     out.push_back('\n');
 }
 
-// Integers separated by blanks, then the operator.
+// Operands (two decimals at most) separated by blanks, then the operator.
 void appendOp(std::string& out, std::initializer_list<double> operands, const char* op)
 {
     for (double v : operands) {

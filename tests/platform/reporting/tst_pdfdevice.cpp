@@ -129,6 +129,20 @@ Difference compare(const QImage& pdf, const QImage& png)
     return r;
 }
 
+// The tree read back as "title(children) title": what a reader's bookmark panel shows.
+QString nested(const QJsonArray& nodes)
+{
+    QStringList parts;
+    for (const QJsonValue& v : nodes) {
+        const QJsonObject node = v.toObject();
+        const QJsonArray kids = node.value(QLatin1String("kids")).toArray();
+        parts << node.value(QLatin1String("title")).toString() +
+                     (kids.isEmpty() ? QString()
+                                     : QLatin1Char('(') + nested(kids) + QLatin1Char(')'));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestPdfDevice : public QObject
@@ -148,6 +162,7 @@ private slots:
     void validAndSameTextAsQPdfWriter_data();
     void validAndSameTextAsQPdfWriter();
     void bookmarksAndInformation();
+    void bookmarksNestByLevel();
     void renderedLikeThePngDevice();
     void failedRunLeavesTargetAlone();
 
@@ -235,6 +250,34 @@ void TestPdfDevice::bookmarksAndInformation()
     const auto created =
         QRegularExpression(QStringLiteral("CreationDate:\\s+(.+)\\n")).match(info).captured(1);
     QVERIFY2(created.contains(QString::number(QDate::currentDate().year())), qPrintable(info));
+}
+
+void TestPdfDevice::bookmarksNestByLevel()
+{
+    requireTools({"qpdf"});
+    // An inner group that goes on over the next page starts there under the page itself.
+    const std::vector<std::vector<std::pair<int, const char*>>> outline = {
+        {{0, "P1"}, {1, "A"}, {2, "A1"}, {2, "A2"}, {1, "B"}},
+        {{0, "P2"}, {2, "B1"}, {2, "B2"}},
+        {{0, "P3"}}};
+    PageList pages;
+    pages.setResources(m_pages.sharedResources());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        Page page(int(i) + 1, 150, 100);
+        for (const auto& [level, title] : outline[i])
+            page.outline().push_back({level, QString::fromUtf8(title), 1000});
+        pages.append(std::move(page));
+    }
+    const QString file = m_dir.filePath(QStringLiteral("nested.pdf"));
+    PdfDevice device(file);
+    feed(pages, device);
+    const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY2(!check.contains("WARNING") && !check.contains("<exit"), check.constData());
+    const QJsonDocument json = QJsonDocument::fromJson(
+        runTool(QStringLiteral("qpdf"),
+                {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}));
+    QCOMPARE(nested(json.object().value(QLatin1String("outlines")).toArray()),
+             QStringLiteral("P1(A(A1 A2) B) P2(B1 B2) P3"));
 }
 
 void TestPdfDevice::renderedLikeThePngDevice()
