@@ -12,6 +12,7 @@ packages=(
     fonts-liberation2 fontconfig
     clang-format
     poppler-utils xvfb xauth
+    libharfbuzz-dev libdeflate-dev zlib1g-dev qpdf
 )
 
 missing=()
