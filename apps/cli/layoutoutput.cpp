@@ -1,6 +1,7 @@
 #include "layoutoutput.h"
 
 #include "pdfdevice.h"
+#include "interruptcleanup.h"
 #include "pngdevice.h"
 
 #include <QDir>
@@ -82,12 +83,14 @@ TemporaryBeside::TemporaryBeside(const QString& target) : m_target(target)
     if (!file.open())
         fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     m_name = file.fileName();
+    m_watch = embedded::removeOnInterrupt(QFile::encodeName(m_name).toStdString());
 }
 
 TemporaryBeside::~TemporaryBeside()
 {
     if (!m_committed)
         QFile::remove(m_name);
+    embedded::forgetOnInterrupt(m_watch);
 }
 
 void TemporaryBeside::commit()

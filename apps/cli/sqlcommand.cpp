@@ -30,8 +30,13 @@ const QString kDatabaseName = QStringLiteral("KELDO_SQL");
 
 void print(std::FILE* out, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), out);
+    writeChecked(out, text.toUtf8());
+}
+
+void finish(std::FILE* out)
+{
+    if (std::fflush(out) != 0 || std::ferror(out))
+        writeChecked(out, {}); // throws with the stream's reason
 }
 
 // Numbers as numbers, d:DD/MM/YYYY as a date, anything else as text.
@@ -85,10 +90,12 @@ void bindParams(TQuery& query, const Options& options)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-sql --db FILE [--param NAME=VALUE]... [--translate] STATEMENT\n"
+        "usage: keldo-sql --db FILE [--param NAME=VALUE]... [--translate] [--raw-csv] STATEMENT\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
         "                      anything else as text\n"
-        "  --translate         print the SQLite text instead of running the statement\n");
+        "  --translate         print the SQLite text instead of running the statement\n"
+        "  --raw-csv           text cells exactly as stored (by default a text starting with\n"
+        "                      = + - @ gets a leading ' so that spreadsheets show it as text)\n");
 }
 
 Options parseArguments(const QStringList& args)
@@ -112,6 +119,8 @@ Options parseArguments(const QStringList& args)
             options.params.emplace_back(pair.left(eq), pair.mid(eq + 1));
         } else if (arg == QLatin1String("--translate")) {
             options.translate = true;
+        } else if (arg == QLatin1String("--raw-csv")) {
+            options.rawCsv = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             usageError(QStringLiteral("unknown option %1").arg(arg));
         } else if (haveStatement) {
@@ -131,8 +140,11 @@ Options parseArguments(const QStringList& args)
 int run(const Options& options, std::FILE* out, std::FILE* err)
 {
     try {
-        if (options.translate)
-            return translateOnly(options, out);
+        if (options.translate) {
+            translateOnly(options, out);
+            finish(out);
+            return Success;
+        }
         TDatabase database;
         database.SetDatabaseName(kDatabaseName);
         database.SetDriverName(QStringLiteral("SQLITE"));
@@ -142,15 +154,17 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         query.SQL().SetText(options.statement);
         bindParams(query, options);
         if (query.execute())
-            writeCsv(query, out);
+            writeCsv(query, out, options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
         else
             print(out, QStringLiteral("ROWS_AFFECTED\n%1\n").arg(query.RowsAffected()));
+        finish(out);
         return Success;
     } catch (const std::invalid_argument& e) {
-        print(err, QStringLiteral("keldo-sql: %1\n").arg(QString::fromUtf8(e.what())));
+        std::fprintf(err, "keldo-sql: %s\n", e.what());
         return UsageFailure;
     } catch (const std::exception& e) {
-        print(err, QString::fromUtf8(e.what()) + u'\n');
+        const QByteArray message = QByteArray(e.what()) + '\n';
+        std::fwrite(message.constData(), 1, std::size_t(message.size()), err);
         return DatabaseFailure;
     }
 }

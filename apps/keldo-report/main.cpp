@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <stdexcept>
@@ -15,6 +16,9 @@ int main(int argc, char* argv[])
     // no window, so it needs no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Past a file-size limit a write fails with EFBIG and is reported (and the temporary file
+    // removed), instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
