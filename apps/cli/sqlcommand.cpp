@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace keldo::cli::sqlcommand {
@@ -56,8 +58,13 @@ void assignParam(TParam& param, const QString& value)
         const std::string text = value.toStdString();
         double number = 0;
         const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-        std::from_chars(begin, text.data() + text.size(), number);
-        param.AsFloat(number);
+        const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), number);
+        // The database's rule for a number out of range, naming the value; a value too small
+        // to hold is zero, as the database rounds it.
+        if (ec == std::errc::result_out_of_range && std::fabs(std::strtod(begin, nullptr)) > 1)
+            throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow: --param %1=%2")
+                                     .arg(param.Name(), value));
+        param.AsFloat(ec == std::errc() ? number : 0.0);
     } else {
         param.AsString(value);
     }

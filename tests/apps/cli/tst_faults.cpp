@@ -115,6 +115,38 @@ void TestFaults::commandLine_data()
         << "echo old > r.db; $DEMO --output r.db --force --schema-only" << 0 << ""
         << "r.db: empty schema"
         << "[ \"$(head -c 15 r.db)\" = 'SQLite format 3' ]";
+    QTest::newRow("block undone when its second statement fails")
+        << "$SQL --db demo.db 'BEGIN DELETE keldo_fin.historico_ocorrencia; "
+           "DELETE keldo_fin.titulo_pagar WHERE 1/0 = 1; END;'"
+        << 1 << "ORA-01476: divisor is equal to zero"
+        << ""
+        << "[ \"$($SQL --db demo.db 'select count(*) n from keldo_fin.historico_ocorrencia')\" "
+           "!= $'N\\n0' ]";
+    QTest::newRow("number literal out of range") << "$SQL --db demo.db 'select 1e400 x from dual'"
+                                                 << 1 << "ORA-01426: numeric overflow: 1e400"
+                                                 << ""
+                                                 << "true";
+    QTest::newRow("arithmetic out of range") << "$SQL --db demo.db 'select 1e308*10 x from dual'"
+                                             << 1 << "ORA-01426: numeric overflow: 1e+308 * 10"
+                                             << ""
+                                             << "true";
+    QTest::newRow("parameter out of range")
+        << "$SQL --db demo.db --param n=1e400 'select :n x from dual'" << 1
+        << "ORA-01426: numeric overflow: --param n=1e400"
+        << ""
+        << "true";
+    QTest::newRow("database that is no database")
+        << "echo hello > x.db; $SQL --db x.db 'select 1 x from dual'" << 1
+        << "cannot open the database x.db: file is not a database"
+        << ""
+        << "true";
+    QTest::newRow("database locked by a writer")
+        << "python3 -c \"import sqlite3,time;c=sqlite3.connect('demo.db',isolation_level=None);"
+           "c.execute('begin exclusive');print('locked',flush=True);time.sleep(9)\" | "
+           "{ read; $REPORT --db demo.db --output r.csv; }"
+        << 1 << "cannot open the database demo.db: database is locked"
+        << ""
+        << "[ ! -e r.csv ]";
     QTest::newRow("sql cells safe for spreadsheets")
         << "$SQL --db demo.db \"select '=1+2' a, '-x' b, '@y' c, '+1' d, 'ok' e, -3 f from dual\""
         << 0 << ""
