@@ -29,6 +29,11 @@ HostSession::HostSession(const QString& databaseFile)
 
 HostSession::~HostSession()
 {
+    try {
+        deleteSessionRows();
+    } catch (const std::exception&) {
+        // Nothing more can be done about them here; the explicit call reports.
+    }
     m_database.reset();
     if (m_handle)
         keldo::db::Session::defaultSession().closeConnection(m_handle);
@@ -53,6 +58,7 @@ void HostSession::writeSessionRows(int language, double company)
     q.SQL().SetText(QStringLiteral("insert into KELDO.KELDO_SESSION (NAME, N_VALUE, C_VALUE) "
                                    "values (:NAME, :N_VALUE, :C_VALUE)"));
     int order = 1;
+    m_rowsWritten = true;
     for (const QString& row : rows) {
         const int eq = row.indexOf(QLatin1Char('='));
         q.ParamByName(QStringLiteral("NAME")).AsString(QStringLiteral("*BDE*") + row.left(eq));
@@ -60,6 +66,21 @@ void HostSession::writeSessionRows(int language, double company)
         q.ParamByName(QStringLiteral("C_VALUE")).AsString(row.mid(eq + 1));
         q.ExecSQL();
     }
+}
+
+} // namespace keldo::host
+
+namespace keldo::host {
+
+void HostSession::deleteSessionRows()
+{
+    if (!m_rowsWritten || !m_database)
+        return;
+    keldo::db::TQuery q;
+    q.SetDatabaseName(kHostDatabase);
+    q.SQL().SetText(QStringLiteral("delete from KELDO.KELDO_SESSION where NAME like '*BDE*%'"));
+    q.ExecSQL();
+    m_rowsWritten = false;
 }
 
 } // namespace keldo::host

@@ -29,9 +29,14 @@ public:
     void setCompany(double company);
     // Writes the connection parameters plus LANGUAGE and DEFAULT COMPANY as session rows.
     void writeSessionRows(int language, double company);
+    // Deletes every session row of the hand-over ("*BDE*..."): the module deletes them when it
+    // reads them, but rows that may carry passwords must not outlive a failed hand-over. Also
+    // done by the destructor, quietly.
+    void deleteSessionRows();
 
 private:
     QStringList m_params;
+    bool m_rowsWritten = false;
     keldo::db::DatabaseHandle m_handle = nullptr;
     std::unique_ptr<keldo::db::TDatabase> m_database;
 };

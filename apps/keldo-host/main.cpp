@@ -4,6 +4,7 @@
 
 #include "hostsession.h"
 #include "hostwindow.h"
+#include "modalwatch.h"
 #include "moduleloader.h"
 
 #include <QApplication>
@@ -23,10 +24,19 @@ int fail(const QString& text, bool quiet)
     return 1;
 }
 
+// Without a window the host needs no display: Qt starts on its offscreen platform.
+void offscreenWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--no-window") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    offscreenWithoutWindow(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("keldo-host"));
     QCommandLineParser parser;
@@ -82,15 +92,35 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }
-    module->dbSync()(0, session->handle(), 0);
-
     int result = 0;
+    {
+        // Without a window a modal error window would wait for ever: its text goes to stderr.
+        std::unique_ptr<keldo::host::ModalWatch> watch;
+        if (quiet)
+            watch = std::make_unique<keldo::host::ModalWatch>(stderr);
+        module->dbSync()(0, session->handle(), 0);
+        if (watch && watch->failed())
+            result = 1;
+    }
+    try {
+        session->deleteSessionRows();
+    } catch (const std::exception& e) {
+        result = fail(QString::fromUtf8(e.what()), quiet);
+    }
+
     if (!quiet) {
         keldo::host::HostWindow window(*module, *session, dbFile, language, company);
         window.show();
         result = app.exec();
     }
-    module->libExit();
+    {
+        std::unique_ptr<keldo::host::ModalWatch> watch;
+        if (quiet)
+            watch = std::make_unique<keldo::host::ModalWatch>(stderr);
+        module->libExit();
+        if (watch && watch->failed())
+            result = 1;
+    }
     module.reset(); // unload before the connection and the application go
     return result;
 }
