@@ -120,8 +120,8 @@ bool applySwitch(const QString& arg, AdvanceFilter& f)
 void applyValue(const QString& arg, const QString& value, Options& o)
 {
     AdvanceFilter& f = o.filter;
-    if (arg == QLatin1String("--db"))
-        o.database = value;
+    if (o.connection.take(arg, [&value] { return value; }))
+        o.database = o.connection.file;
     else if (arg == QLatin1String("--output"))
         o.output = value;
     else if (arg == QLatin1String("--empresa"))
@@ -273,7 +273,15 @@ bool sameFile(const QString& a, const QString& b)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-report --db FILE --output FILE.csv|FILE.pdf|FILE.png [options]\n"
+        "usage: keldo-report --db FILE|--dsn NAME|--connect STRING --output "
+        "FILE.csv|FILE.pdf|FILE.png\n"
+        "                    [options]\n"
+        "  --db FILE              an embedded database file\n"
+        "  --dsn NAME             an ODBC data source (user and password from KELDO_USER_NAME\n"
+        "                         and KELDO_PASSWORD)\n"
+        "  --connect STRING       an ODBC connection string\n"
+        "  --dialect sqlite       the ODBC data source is a SQLite database (statements through\n"
+        "                         the Oracle dialect bridge)\n"
         "  --output FILE.pdf      the chosen layout as the preview shows it\n"
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
@@ -319,8 +327,7 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
             usageError(QStringLiteral("%1 needs a value").arg(arg));
         applyValue(arg, args[++i], o);
     }
-    if (o.database.isEmpty())
-        usageError(QStringLiteral("--db FILE is required"));
+    o.connection.validate();
     if (o.output.isEmpty())
         usageError(QStringLiteral("--output FILE is required"));
     const QString suffix = QFileInfo(o.output).suffix().toLower();
@@ -333,7 +340,7 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
     else
         usageError(QStringLiteral("--output: unsupported format of '%1' (use .csv, .pdf or .png)")
                        .arg(o.output));
-    if (o.format != OutputFormat::Png && sameFile(o.database, o.output))
+    if (o.format != OutputFormat::Png && !o.database.isEmpty() && sameFile(o.database, o.output))
         usageError(
             QStringLiteral("--output %1 is the database file; choose another name").arg(o.output));
     if (o.format != OutputFormat::Csv && o.query != QueryChoice::Layout)
@@ -352,11 +359,10 @@ int run(const Options& options, std::FILE* err, bool progress)
     try {
         db::TDatabase database;
         database.SetDatabaseName(kDatabaseName);
-        database.SetDriverName(QStringLiteral("SQLITE"));
-        QStringList params{QStringLiteral("PATH=") + options.database};
-        if (!options.user.isEmpty())
+        QStringList params;
+        if (!options.user.isEmpty() && !options.database.isEmpty())
             params << QStringLiteral("USER NAME=") + options.user;
-        database.SetParams(params);
+        options.connection.configure(database, params);
         database.Open();
         report::ReportQueries queries(kDatabaseName);
         if (options.format == OutputFormat::Csv)

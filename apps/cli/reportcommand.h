@@ -7,6 +7,7 @@
 // that is the database file itself (by any name: a link, another path) is a usage error.
 
 #include "advancefilter.h"
+#include "connectionoptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +41,8 @@ enum class OutputFormat
 
 struct Options
 {
-    QString database;
+    ConnectionOptions connection;
+    QString database; // the file of --db (empty for an ODBC data source)
     QString output;
     OutputFormat format = OutputFormat::Csv;
     report::AdvanceFilter filter;

@@ -97,7 +97,14 @@ void bindParams(TQuery& query, const Options& options)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-sql --db FILE [--param NAME=VALUE]... [--translate] [--raw-csv] STATEMENT\n"
+        "usage: keldo-sql --db FILE|--dsn NAME|--connect STRING [--dialect sqlite]\n"
+        "                 [--param NAME=VALUE]... [--translate] [--raw-csv] STATEMENT\n"
+        "  --db FILE           an embedded database file\n"
+        "  --dsn NAME          an ODBC data source (user and password from KELDO_USER_NAME and\n"
+        "                      KELDO_PASSWORD)\n"
+        "  --connect STRING    an ODBC connection string\n"
+        "  --dialect sqlite    the ODBC data source is a SQLite database: statements go through\n"
+        "                      the Oracle dialect bridge (default: sent unchanged)\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
         "                      anything else as text\n"
         "  --translate         print the SQLite text instead of running the statement\n"
@@ -116,8 +123,8 @@ Options parseArguments(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(arg));
             return args[++i];
         };
-        if (arg == QLatin1String("--db")) {
-            options.database = next();
+        if (options.connection.take(arg, next)) {
+            continue;
         } else if (arg == QLatin1String("--param")) {
             const QString pair = next();
             const qsizetype eq = pair.indexOf(u'=');
@@ -139,8 +146,8 @@ Options parseArguments(const QStringList& args)
     }
     if (!haveStatement || options.statement.trimmed().isEmpty())
         usageError(QStringLiteral("no statement given"));
-    if (options.database.isEmpty() && !options.translate)
-        usageError(QStringLiteral("--db FILE is required"));
+    if (!options.translate)
+        options.connection.validate();
     return options;
 }
 
@@ -154,8 +161,7 @@ int run(const Options& options, std::FILE* out, std::FILE* err)
         }
         TDatabase database;
         database.SetDatabaseName(kDatabaseName);
-        database.SetDriverName(QStringLiteral("SQLITE"));
-        database.SetParams({QStringLiteral("PATH=") + options.database});
+        options.connection.configure(database);
         TQuery query;
         query.SetDatabaseName(kDatabaseName);
         query.SQL().SetText(options.statement);

@@ -3,6 +3,8 @@
 // Exit status 0 on success, 1 on a database error or an output that could not be written in full
 // (the message on stderr), 2 on a usage error. The output is checked to the final flush.
 
+#include "connectionoptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,7 @@ enum ExitStatus
 
 struct Options
 {
-    QString database;
+    ConnectionOptions connection;
     QString statement;
     std::vector<std::pair<QString, QString>> params; // NAME, VALUE as given
     bool translate = false;
