@@ -27,25 +27,31 @@ void ConnectionOptions::validate() const
         throw std::invalid_argument("--dialect is for an ODBC data source (--dsn, --connect)");
 }
 
+QString ConnectionOptions::driverName() const
+{
+    return file.isEmpty() ? QStringLiteral("ODBC") : QStringLiteral("SQLITE");
+}
+
+QStringList ConnectionOptions::params() const
+{
+    if (!file.isEmpty())
+        return {QStringLiteral("PATH=") + file};
+    QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
+                                     : QStringLiteral("DSN=") + dsn};
+    for (const auto& [variable, name] :
+         {std::pair{"KELDO_USER_NAME", "USER NAME"}, std::pair{"KELDO_PASSWORD", "PASSWORD"}})
+        if (qEnvironmentVariableIsSet(variable))
+            params << QLatin1String(name) + u'=' + qEnvironmentVariable(variable);
+    if (sqliteDialect)
+        params << QStringLiteral("DIALECT=SQLITE");
+    return params;
+}
+
 void ConnectionOptions::configure(keldo::db::TDatabase& database,
                                   const QStringList& extraParams) const
 {
-    QStringList params;
-    if (!file.isEmpty()) {
-        database.SetDriverName(QStringLiteral("SQLITE"));
-        params << QStringLiteral("PATH=") + file;
-    } else {
-        database.SetDriverName(QStringLiteral("ODBC"));
-        params << (dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
-                                 : QStringLiteral("DSN=") + dsn);
-        for (const auto& [variable, name] :
-             {std::pair{"KELDO_USER_NAME", "USER NAME"}, std::pair{"KELDO_PASSWORD", "PASSWORD"}})
-            if (qEnvironmentVariableIsSet(variable))
-                params << QLatin1String(name) + u'=' + qEnvironmentVariable(variable);
-        if (sqliteDialect)
-            params << QStringLiteral("DIALECT=SQLITE");
-    }
-    database.SetParams(params + extraParams);
+    database.SetDriverName(driverName());
+    database.SetParams(params() + extraParams);
 }
 
 QString ConnectionOptions::shownName() const

@@ -41,6 +41,9 @@ struct ConnectionOptions
     // Throws std::invalid_argument unless exactly one database is given.
     void validate() const;
     bool given() const { return !file.isEmpty() || !dsn.isEmpty() || !connect.isEmpty(); }
+    QString driverName() const;
+    // The connection's NAME=VALUE list (with the user name and password of the environment).
+    QStringList params() const;
     // Sets the driver and the parameter list of `database` (not yet open).
     void configure(keldo::db::TDatabase& database, const QStringList& extraParams = {}) const;
     // Names the database in messages (never the connection string, which may hold a secret).

@@ -20,8 +20,17 @@ HostSession::HostSession(const QString& databaseFile)
             QStringLiteral("The database file %1 does not exist.").arg(databaseFile));
     keldo::embedded::installEmbeddedDatabase();
     m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
-    m_handle =
-        keldo::db::Session::defaultSession().openConnection(QStringLiteral("SQLITE"), m_params);
+    open(QStringLiteral("SQLITE"));
+}
+
+HostSession::HostSession(const QString& driverName, const QStringList& params) : m_params(params)
+{
+    open(driverName);
+}
+
+void HostSession::open(const QString& driverName)
+{
+    m_handle = keldo::db::Session::defaultSession().openConnection(driverName, m_params);
     m_database = std::make_unique<keldo::db::TDatabase>();
     m_database->SetDatabaseName(kHostDatabase);
     m_database->SetHandle(m_handle);

@@ -21,6 +21,9 @@ class HostSession
 public:
     // Opens the embedded database file; throws EDatabaseError (missing file, not a database).
     explicit HostSession(const QString& databaseFile);
+    // Opens a connection of the data-access layer's driver `driverName` (an ODBC data source);
+    // throws EDatabaseError.
+    HostSession(const QString& driverName, const QStringList& params);
     ~HostSession();
 
     keldo::db::DatabaseHandle handle() const { return m_handle; }
@@ -35,6 +38,8 @@ public:
     void deleteSessionRows();
 
 private:
+    void open(const QString& driverName);
+
     QStringList m_params;
     bool m_rowsWritten = false;
     keldo::db::DatabaseHandle m_handle = nullptr;

@@ -2,6 +2,7 @@
 // makes a company current, writes its session rows, loads the module, hands it the connection
 // with DBSync, offers the module's report in its menu, and calls LibExit before unloading.
 
+#include "connectionoptions.h"
 #include "hostsession.h"
 #include "hostwindow.h"
 #include "modalwatch.h"
@@ -56,22 +57,51 @@ int main(int argc, char** argv)
     const QCommandLineOption noWindowOption(
         QStringLiteral("no-window"),
         QStringLiteral("Load the module, hand it the connection and exit without a window."));
-    parser.addOptions({dbOption, companyOption, languageOption, moduleOption, noWindowOption});
+    const QCommandLineOption dsnOption(
+        QStringLiteral("dsn"),
+        QStringLiteral("ODBC data source (user and password from KELDO_USER_NAME and "
+                       "KELDO_PASSWORD)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption connectOption(QStringLiteral("connect"),
+                                           QStringLiteral("ODBC connection string."),
+                                           QStringLiteral("STRING"));
+    const QCommandLineOption dialectOption(
+        QStringLiteral("dialect"),
+        QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
+                       "the Oracle dialect bridge)."),
+        QStringLiteral("oracle|sqlite"), QStringLiteral("oracle"));
+    parser.addOptions({dbOption, dsnOption, connectOption, dialectOption, companyOption,
+                       languageOption, moduleOption, noWindowOption});
     parser.process(app);
     const bool quiet = parser.isSet(noWindowOption);
 
-    if (!parser.isSet(dbOption))
-        return fail(QStringLiteral("Give the database file with --db FILE."), quiet);
+    keldo::cli::ConnectionOptions connection;
+    connection.file = parser.value(dbOption);
+    connection.dsn = parser.value(dsnOption);
+    connection.connect = parser.value(connectOption);
+    try {
+        connection.sqliteDialect =
+            keldo::cli::ConnectionOptions::parseDialect(parser.value(dialectOption));
+        if (!connection.given())
+            return fail(QStringLiteral("Give the database file with --db FILE. An ODBC data "
+                                       "source: --dsn NAME or --connect STRING."),
+                        quiet);
+        connection.validate();
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), quiet);
+    }
     bool okCompany = false, okLanguage = false;
     const double company = parser.value(companyOption).toDouble(&okCompany);
     const int language = parser.value(languageOption).toInt(&okLanguage);
     if (!okCompany || !okLanguage)
         return fail(QStringLiteral("--company and --language take numbers."), quiet);
 
-    const QString dbFile = parser.value(dbOption);
+    const QString dbFile = connection.shownName();
     std::unique_ptr<keldo::host::HostSession> session;
     try {
-        session = std::make_unique<keldo::host::HostSession>(dbFile);
+        session = connection.file.isEmpty() ? std::make_unique<keldo::host::HostSession>(
+                                                  connection.driverName(), connection.params())
+                                            : std::make_unique<keldo::host::HostSession>(dbFile);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }

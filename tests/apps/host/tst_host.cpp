@@ -2,6 +2,7 @@
 // module and hands it the connection; its own failures are clear messages, not crashes.
 
 #include "moduletestdb.h"
+#include "odbcdatasource.h"
 
 #include <QProcess>
 
@@ -17,6 +18,7 @@ private slots:
     void failures();
     void missingModule();
     void moduleErrorWithoutWindowOrDisplay();
+    void odbcDataSource();
 
 private:
     static int runHost(const QStringList& args, QString* errors = nullptr, bool display = true)
@@ -120,6 +122,33 @@ void TstHost::moduleErrorWithoutWindowOrDisplay()
              qPrintable(errors));
     QCOMPARE(db.value("select count(*) from refused_once").toInteger(), qint64(1));
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+}
+
+// The host on an ODBC data source (the SQLite ODBC driver): the module reads and deletes the
+// session rows through it as through the embedded driver; a password given to the host never
+// stays in the table.
+void TstHost::odbcDataSource()
+{
+    if (!OdbcDataSources::available())
+        QSKIP("the SQLite ODBC driver (libsqliteodbc) is not installed");
+    ModuleTestDb db;
+    OdbcDataSources sources;
+    sources.add(QStringLiteral("keldo_host"), db.path());
+    qputenv("KELDO_PASSWORD", "Marker-Host-Pw");
+    QString errors;
+    const int status =
+        runHost({QStringLiteral("--dsn"), QStringLiteral("keldo_host"), QStringLiteral("--dialect"),
+                 QStringLiteral("sqlite"), QStringLiteral("--no-window")},
+                &errors);
+    qunsetenv("KELDO_PASSWORD");
+    QVERIFY2(status == 0, qPrintable(errors));
+    QVERIFY2(!errors.contains(QStringLiteral("keldo")), qPrintable(errors));
+    QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+    QCOMPARE(runHost({QStringLiteral("--dsn"), QStringLiteral("no_such_source"),
+                      QStringLiteral("--no-window")},
+                     &errors),
+             1);
+    QVERIFY2(errors.contains(QStringLiteral("Data source name not found")), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TstHost)
