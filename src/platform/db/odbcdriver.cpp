@@ -211,12 +211,30 @@ StatementResult OdbcConnection::run(const QString& sql, const std::vector<Varian
     else
         statements.push_back(sql.toStdString());
     StatementResult total;
-    for (const std::string& statement : statements) {
-        StatementResult one = runOne(statement, values, mode != Mode::Command);
-        total.rowsAffected += one.rowsAffected;
-        if (one.rows)
-            total.rows = std::move(one.rows);
+    // A block the bridge split into statements is atomic, as the block is on Oracle.
+    const bool block = statements.size() > 1;
+    if (block)
+        runOne("SAVEPOINT keldo_block", {}, false);
+    try {
+        for (const std::string& statement : statements) {
+            StatementResult one = runOne(statement, values, mode != Mode::Command);
+            total.rowsAffected += one.rowsAffected;
+            if (one.rows)
+                total.rows = std::move(one.rows);
+        }
+    } catch (...) {
+        if (block && !m_lost) {
+            try {
+                runOne("ROLLBACK TO keldo_block", {}, false);
+                runOne("RELEASE keldo_block", {}, false);
+            } catch (const EDatabaseError&) {
+                // The statement's own error is the one to report.
+            }
+        }
+        throw;
     }
+    if (block)
+        runOne("RELEASE keldo_block", {}, false);
     if (mode == Mode::Cursor && !total.rows)
         throw EDatabaseError(
             QStringLiteral("Error creating cursor handle: the statement returns no rows"));

@@ -31,6 +31,7 @@ private slots:
     void connectionFailures_data();
     void connectionFailures();
     void statementErrorCarriesTheDriversText();
+    void blockIsAtomic();
 
 private:
     std::unique_ptr<OdbcDataSources> m_sources;
@@ -217,6 +218,33 @@ void TstOdbcDriver::statementErrorCarriesTheDriversText()
     q.SQL().SetText("select count(*) n from t");
     q.Open();
     QCOMPARE(q.FieldByName("N").AsInteger(), 0);
+}
+
+// A block the bridge runs as several statements keeps nothing of a failed run, as on Oracle.
+void TstOdbcDriver::blockIsAtomic()
+{
+    open({"DSN=keldo_test", "DIALECT=SQLITE"});
+    TQuery q;
+    q.SetDatabaseName("ODBC_TEST");
+    q.SQL().SetText("BEGIN DELETE KELDO_FIN.TITULO WHERE codigo = 1; "
+                    "DELETE KELDO_FIN.TITULO WHERE 1/0 = codigo; END;");
+    try {
+        q.ExecSQL();
+        QFAIL("the block ran");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.Message().contains("ORA-01476"), qPrintable(e.Message()));
+    }
+    TQuery count;
+    count.SetDatabaseName("ODBC_TEST");
+    count.SQL().SetText("select count(*) n from KELDO_FIN.TITULO");
+    count.Open();
+    QCOMPARE(count.FieldByName("N").AsInteger(), 2);
+    count.Close();
+    q.SQL().SetText("BEGIN DELETE KELDO_FIN.TITULO WHERE codigo = 1; "
+                    "DELETE KELDO_FIN.TITULO WHERE codigo = 3; END;");
+    q.ExecSQL();
+    count.Open();
+    QCOMPARE(count.FieldByName("N").AsInteger(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstOdbcDriver)
