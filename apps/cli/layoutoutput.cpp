@@ -5,6 +5,7 @@
 #include "pngdevice.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -129,6 +130,9 @@ QStringList writePngs(reporting::TppReport& report, const QString& target,
     QTemporaryDir pages(folderOf(target) + QStringLiteral("/.keldo-report-XXXXXX"));
     if (!pages.isValid())
         fail(QStringLiteral("cannot write %1: %2").arg(target, pages.errorString()));
+    const int watch = embedded::removeNumberedFolderOnInterrupt(
+        QFile::encodeName(pages.path()).toStdString(), ".png");
+    const auto forget = qScopeGuard([watch] { embedded::forgetOnInterrupt(watch); });
     reporting::PngDevice png(pages.filePath(QStringLiteral("%1.png")));
     ProgressDevice device(png, progress);
     report.generate(device);

@@ -12,6 +12,9 @@ namespace keldo::embedded {
 
 // Returns a slot for forgetOnInterrupt (-1 when every slot is taken).
 int removeOnInterrupt(const std::string& path);
+// A folder of numbered files (`folder`/1`suffix`, 2`suffix`, ... as a page writer makes them):
+// the files from 1 up to the first one missing are removed, then the folder.
+int removeNumberedFolderOnInterrupt(const std::string& folder, const std::string& suffix);
 void forgetOnInterrupt(int slot);
 
 } // namespace keldo::embedded

@@ -101,6 +101,15 @@ void TestFaults::commandLine_data()
         << 143 << ""
         << ""
         << "[ \"$(cat r.csv)\" = old ] && " + noTemporary;
+    QTest::newRow("report pages interrupted leave no temporary folder")
+        << "$DEMO --output big.db --advances 20000 >/dev/null && "
+           "{ $REPORT --db big.db --output p.png " +
+               kPeriod +
+               " & for i in $(seq 600); do ls .keldo-report-*/2.png >/dev/null 2>&1 && break; "
+               "sleep 0.1; done; ls .keldo-report-*/2.png >/dev/null 2>&1 && echo pages written; "
+               "kill -TERM $!; wait $!; }"
+        << 143 << ""
+        << "pages written" << noTemporary + " && ! ls | grep -q png";
     QTest::newRow("demo-db --force over a FIFO")
         << "mkfifo f.db; $DEMO --output f.db --force --schema-only" << 1
         << "f.db: not a regular file; --force replaces regular files only"
