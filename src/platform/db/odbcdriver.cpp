@@ -550,17 +550,25 @@ void OdbcConnection::readCell(SQLHSTMT stmt, SQLUSMALLINT index, const std::stri
         return column.appendNull();
     if (m_sqliteDialect)
         return appendDynamic(column, cell);
-    if (declared == "INTEGER") {
-        qint64 value = 0;
-        std::from_chars(cell.data(), cell.data() + cell.size(), value);
-        return column.appendInteger(value);
-    }
-    if (declared == "NUMBER") {
-        // Oracle's NUMBER arrives as its exact decimal text; the nearest double is kept.
+    if (declared == "INTEGER" || declared == "NUMBER") {
+        // Oracle's NUMBER arrives as its exact decimal text, with the session's decimal sign
+        // (a comma under a Brazilian NLS_LANG); the nearest double is kept, as the layer keeps
+        // numbers, and an integer column stays an integer.
+        const std::string original = cell;
+        std::replace(cell.begin(), cell.end(), ',', '.');
+        const char* end = cell.data() + cell.size();
+        if (declared == "INTEGER") {
+            qint64 value = 0;
+            const auto [p, ec] = std::from_chars(cell.data(), end, value);
+            if (ec == std::errc() && p == end)
+                return column.appendInteger(value);
+        }
         double value = 0;
-        const auto [p, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-        if (ec != std::errc())
-            throw EDatabaseError("ORA-01426: numeric overflow: " + cell);
+        const auto [p, ec] = std::from_chars(cell.data(), end, value);
+        if (ec == std::errc::result_out_of_range)
+            throw EDatabaseError("ORA-01426: numeric overflow: " + original);
+        if (ec != std::errc() || p != end)
+            throw EDatabaseError("ODBC driver: not a number in a numeric column: " + original);
         return column.appendFloat(value);
     }
     if (declared == "DATE") // "YYYY-MM-DD HH:MM:SS[.fff]": the storage form the layer reads

@@ -32,6 +32,7 @@ private slots:
     void connectionFailures();
     void statementErrorCarriesTheDriversText();
     void blockIsAtomic();
+    void numberTextWithTheSessionsDecimalSign();
 
 private:
     std::unique_ptr<OdbcDataSources> m_sources;
@@ -245,6 +246,32 @@ void TstOdbcDriver::blockIsAtomic()
     q.ExecSQL();
     count.Open();
     QCOMPARE(count.FieldByName("N").AsInteger(), 1);
+}
+
+// A server whose session writes numbers with a decimal comma (Oracle under a Brazilian
+// NLS_LANG) still gives the exact number; text that is no number in a numeric column is an error,
+// never a cut-off number.
+void TstOdbcDriver::numberTextWithTheSessionsDecimalSign()
+{
+    open({"DSN=keldo_test"});
+    TQuery q;
+    q.SetDatabaseName("ODBC_TEST");
+    q.SQL().SetText("insert into t (id, amount) values (1, '1234,56')");
+    q.ExecSQL();
+    q.SQL().SetText("select amount from t");
+    q.Open();
+    QCOMPARE(q.FieldByName("AMOUNT").AsFloat(), 1234.56);
+    q.Close();
+    q.SQL().SetText("update t set amount = '12,5x'");
+    q.ExecSQL();
+    q.SQL().SetText("select amount from t");
+    try {
+        q.Open();
+        QFAIL("opened");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(e.Message().contains("not a number in a numeric column: 12,5x"),
+                 qPrintable(e.Message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstOdbcDriver)
