@@ -106,7 +106,6 @@ private:
     void buildMenus();
     void bindHandlers();
     void fillColumnList(int DefaultField);
-    void reopen();
 
     std::unique_ptr<keldo::db::TQuery> m_query;
     int m_tag = 0;

@@ -140,6 +140,7 @@ private slots:
     void keyDownCanSwallowKeys();
     void popupShortcutWorksAnywhere_data();
     void popupShortcutWorksAnywhere();
+    void nearestPopupMenuTakesSharedShortcut();
     void acceleratorClicksButton();
     void modalResult_data();
     void modalResult();
@@ -150,6 +151,8 @@ private slots:
     void compositeControlsExitOnce();
     void firstFocusEntersOnceAfterShow_data();
     void firstFocusEntersOnceAfterShow();
+    void shownAgainIsActiveWithFocusAndChecks_data();
+    void shownAgainIsActiveWithFocusAndChecks();
 
 private:
     std::unique_ptr<TApplication> m_app;
@@ -371,6 +374,33 @@ void TestForms::popupShortcutWorksAnywhere()
     QCOMPARE(form->edit2->text(), QStringLiteral("typed"));
 }
 
+void TestForms::nearestPopupMenuTakesSharedShortcut()
+{
+    auto form = MakeForm<FieldsForm>();
+    QStringList fired;
+    auto* windowMenu = new QMenu(form.get());
+    QAction* ok = windowMenu->addAction(QStringLiteral("OK"));
+    ok->setShortcut(QKeySequence(Qt::Key_Return));
+    form->Events(ok).OnClick = [&](QObject*) { fired << QStringLiteral("window"); };
+    form->SetPopupMenu(windowMenu);
+    auto* fieldMenu = new QMenu(form.get());
+    QAction* find = fieldMenu->addAction(QStringLiteral("Localizar"));
+    find->setShortcut(QKeySequence(Qt::Key_Return));
+    form->Events(find).OnClick = [&](QObject*) { fired << QStringLiteral("field"); };
+    form->SetPopupMenu(fieldMenu, form->edit2);
+    QVERIFY(showActive(form.get()));
+    form->FocusControl(form->edit2);
+    QTest::keyClick(form->edit2, Qt::Key_Return);
+    QTest::keyClick(form->edit2, Qt::Key_Return); // the same menu again, not the next one
+    form->FocusControl(form->edit3);
+    QTest::keyClick(form->edit3, Qt::Key_Return);
+    // A disabled nearer action leaves the key to the window's menu.
+    find->setEnabled(false);
+    form->FocusControl(form->edit2);
+    QTest::keyClick(form->edit2, Qt::Key_Return);
+    QCOMPARE(fired, (QStringList{"field", "field", "window", "window"}));
+}
+
 void TestForms::acceleratorClicksButton()
 {
     auto form = MakeForm<FieldsForm>();
@@ -523,6 +553,55 @@ void TestForms::firstFocusEntersOnceAfterShow()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget()->objectName(), firstFocus);
     QCOMPARE(log.size(), 2);
+}
+
+void TestForms::shownAgainIsActiveWithFocusAndChecks_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("modeless") << false;
+    QTest::newRow("modal") << true;
+}
+
+// A window closed and shown again is activated again: its active control has the focus and
+// leaving it still runs the exit check.
+void TestForms::shownAgainIsActiveWithFocusAndChecks()
+{
+    QFETCH(bool, modal);
+    ScopedDialogService dialogs;
+    auto form = MakeForm<FieldsForm>();
+    for (int round = 0; round < 2; ++round) {
+        bool active = false;
+        QString focus;
+        int exitsBefore = form->exits;
+        auto drive = [&] {
+            active = QTest::qWaitForWindowActive(form.get());
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString();
+            exitsBefore = form->exits;
+            QTest::keyClicks(form->edit1, QStringLiteral("bad"));
+            QTest::keyClick(form->edit1, Qt::Key_Tab); // refused: the focus stays
+            form->edit1->clear();
+            QTest::keyClick(form->edit1, Qt::Key_Tab);
+        };
+        if (modal) {
+            QTimer::singleShot(0, form.get(), [&] {
+                drive();
+                form->SetModalResult(mrOk);
+            });
+            QCOMPARE(form->ShowModal(), int(mrOk));
+        } else {
+            form->Show();
+            drive();
+            form->Close();
+            QVERIFY(!form->isVisible());
+        }
+        QVERIFY2(active, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(focus == QLatin1String("edit1"),
+                 qPrintable(QStringLiteral("round %1: focus in '%2'").arg(round).arg(focus)));
+        QCOMPARE(form->exits - exitsBefore, 2);
+        QCOMPARE(int(dialogs->messages().size()), round + 1);
+        form->SetActiveControl(form->edit1); // hidden: the next showing starts there
+    }
 }
 
 void TestForms::compositeControlsExitOnce_data()

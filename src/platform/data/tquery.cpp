@@ -13,6 +13,28 @@ TQuery::TQuery(Session& session) : m_session(session), m_sql([this] { sqlChanged
 TQuery::~TQuery()
 {
     Close();
+    notify(TDataEvent::Destroyed);
+}
+
+int TQuery::AddDataLink(TDataLink link)
+{
+    m_links.emplace_back(m_nextLink, std::move(link));
+    return m_nextLink++;
+}
+
+void TQuery::RemoveDataLink(int id)
+{
+    std::erase_if(m_links, [id](const auto& link) { return link.first == id; });
+}
+
+void TQuery::notify(TDataEvent event)
+{
+    if (m_links.empty())
+        return;
+    // A copy: a link may remove itself (or another) while it is told.
+    const auto links = m_links;
+    for (const auto& link : links)
+        link.second(event);
 }
 
 QString TQuery::prefixed(const QString& message) const
@@ -91,6 +113,7 @@ void TQuery::Open()
     StatementResult result =
         db.connection().run(m_parsed.text, occurrenceValues(), Connection::Mode::Cursor);
     install(std::move(result.rows), db);
+    notify(TDataEvent::Opened);
     if (AfterOpen)
         AfterOpen(*this);
 }
@@ -105,6 +128,7 @@ bool TQuery::execute()
     if (!result.rows)
         return false;
     install(std::move(result.rows), db);
+    notify(TDataEvent::Opened);
     return true;
 }
 
@@ -136,6 +160,7 @@ void TQuery::install(std::unique_ptr<ResultSet> rows, TDatabase& db)
 
 void TQuery::Close()
 {
+    const bool wasActive = Active();
     m_editing = false;
     m_edits.clear();
     m_view.reset();
@@ -146,6 +171,8 @@ void TQuery::Close()
     m_bof = m_eof = true;
     if (m_database)
         std::exchange(m_database, nullptr)->detach(this);
+    if (wasActive)
+        notify(TDataEvent::Closed);
 }
 
 TDataSetState TQuery::State() const
@@ -180,6 +207,7 @@ void TQuery::First()
     m_pos = 0;
     m_bof = true;
     m_eof = IsEmpty();
+    notify(TDataEvent::Scrolled);
 }
 
 void TQuery::Last()
@@ -188,6 +216,7 @@ void TQuery::Last()
     m_pos = IsEmpty() ? 0 : std::size_t(RecordCount() - 1);
     m_eof = true;
     m_bof = IsEmpty();
+    notify(TDataEvent::Scrolled);
 }
 
 void TQuery::Next()
@@ -196,10 +225,12 @@ void TQuery::Next()
     if (m_eof)
         return;
     m_bof = false;
-    if (m_pos + 1 < std::size_t(RecordCount()))
+    if (m_pos + 1 < std::size_t(RecordCount())) {
         ++m_pos;
-    else
+        notify(TDataEvent::Scrolled);
+    } else {
         m_eof = true;
+    }
 }
 
 void TQuery::Prior()
@@ -208,10 +239,12 @@ void TQuery::Prior()
     if (m_bof)
         return;
     m_eof = false;
-    if (m_pos > 0)
+    if (m_pos > 0) {
         --m_pos;
-    else
+        notify(TDataEvent::Scrolled);
+    } else {
         m_bof = true;
+    }
 }
 
 void TQuery::SetRecNo(int recNo)
@@ -221,6 +254,7 @@ void TQuery::SetRecNo(int recNo)
         return;
     m_pos = std::size_t(std::clamp(recNo, 1, RecordCount()) - 1);
     m_bof = m_eof = false;
+    notify(TDataEvent::Scrolled);
 }
 
 TQuery::TBookmark TQuery::GetBookmark() const
@@ -244,6 +278,7 @@ bool TQuery::GotoBookmark(TBookmark bookmark)
         m_pos = row;
     }
     m_bof = m_eof = false;
+    notify(TDataEvent::Scrolled);
     return true;
 }
 
@@ -262,6 +297,7 @@ bool TQuery::Locate(const QString& fieldName, const Variant& value)
         if (equal) {
             m_pos = std::size_t(i);
             m_bof = m_eof = false;
+            notify(TDataEvent::Scrolled);
             return true;
         }
     }

@@ -37,6 +37,17 @@ enum TDataSetState
     dsEdit
 };
 
+// What a data link (a grid's model) is told: the query opened (before its after-open handler),
+// closed, moved its cursor, or is being destroyed.
+enum class TDataEvent
+{
+    Opened,
+    Closed,
+    Scrolled,
+    Destroyed
+};
+using TDataLink = std::function<void(TDataEvent)>;
+
 class KELDO_EXPORT TQuery
 {
 public:
@@ -57,6 +68,11 @@ public:
     TParam* FindParam(const QString& name);
     int ParamCount() const { return int(m_params.size()); }
     TParam& Params(int index) { return *m_params.at(std::size_t(index)); }
+
+    // Links are called in the order they were added; a link must not throw. Returns the id that
+    // removes it.
+    int AddDataLink(TDataLink link);
+    void RemoveDataLink(int id);
 
     std::function<void(TQuery&)> BeforeOpen;
     std::function<void(TQuery&)> AfterOpen;
@@ -121,6 +137,7 @@ public:
 
 private:
     void sqlChanged();
+    void notify(TDataEvent event);
     QString prefixed(const QString& message) const;
     TDatabase& database();
     std::vector<Variant> occurrenceValues() const;
@@ -152,6 +169,8 @@ private:
     bool m_cachedUpdates = false;
     bool m_editing = false;
     std::map<int, Variant> m_edits;
+    std::vector<std::pair<int, TDataLink>> m_links;
+    int m_nextLink = 1;
 };
 
 } // namespace keldo::db

@@ -3,9 +3,11 @@
 #include "dispatch.h"
 #include "tform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,6 +100,8 @@ bool FormRouter::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ShortcutOverride:
         return shortcutOverride(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::Shortcut:
+        return ambiguousShortcut(watched, static_cast<QShortcutEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (watched->isWindowType())
@@ -252,6 +256,22 @@ bool FormRouter::shortcutOverride(QObject* receiver, QKeyEvent* event)
         return false;
     // Not accepted: the control may not claim the key, so the menu's shortcut fires.
     event->ignore();
+    return true;
+}
+
+// Two popup menus of a window may share a key (Enter in the search box's menu and in the window's):
+// the platform takes the menu nearest to the focused control, where Qt would refuse both.
+bool FormRouter::ambiguousShortcut(QObject* receiver, QShortcutEvent* event)
+{
+    auto* action = qobject_cast<QAction*>(receiver);
+    if (!action || !event->isAmbiguous())
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    TForm* form = formOf(focus);
+    if (!form || !form->ownsPopupAction(action))
+        return false;
+    if (QAction* nearest = form->popupShortcutAction(event->key(), focus))
+        nearest->trigger();
     return true;
 }
 

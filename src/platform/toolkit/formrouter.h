@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class QKeyEvent;
+class QShortcutEvent;
 class QMouseEvent;
 class QWindow;
 
@@ -38,6 +39,7 @@ private:
     bool keyPress(QWidget* receiver, QKeyEvent* event);
     bool keyDown(TForm* form, QWidget* control, QKeyEvent* event);
     bool shortcutOverride(QObject* receiver, QKeyEvent* event);
+    bool ambiguousShortcut(QObject* receiver, QShortcutEvent* event);
     bool windowMousePress(QWindow* window, QMouseEvent* event);
     TForm* formOfWindow(QWindow* window) const;
     void replay(QWidget* receiver, const QKeyEvent& original, QChar key);

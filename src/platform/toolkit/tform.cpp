@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -345,6 +346,32 @@ bool TForm::popupShortcutMatches(const QKeyEvent& key, QWidget* focus) const
     return false;
 }
 
+QAction* TForm::popupShortcutAction(const QKeySequence& shortcut, QWidget* focus) const
+{
+    for (QWidget* scope = focus; scope; scope = scope->parentWidget()) {
+        for (const auto& [owner, menu] : m_popups) {
+            if (owner != scope || !menu)
+                continue;
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action->shortcuts().contains(shortcut))
+                    return action;
+            }
+        }
+        if (scope == this)
+            break;
+    }
+    return nullptr;
+}
+
+bool TForm::ownsPopupAction(const QAction* action) const
+{
+    for (const auto& [owner, menu] : m_popups) {
+        if (menu && menu->actions().contains(const_cast<QAction*>(action)))
+            return true;
+    }
+    return false;
+}
+
 QWidget* TForm::controlOf(QWidget* widget) const
 {
     if (!widget || widget == this)
@@ -452,6 +479,23 @@ void TForm::showWindow()
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         raise();
     activateWindow();
+    reactivate();
+}
+
+void TForm::reactivate()
+{
+    // A platform that does not report a window's deactivation when it is hidden (the offscreen
+    // one) still names it as the focus window when it is shown again, so its activation request
+    // changes nothing and the widgets never learn that the window is active: no control would
+    // have the focus. The platform's own view decides, so real window systems are unaffected.
+    QWindow* handle = windowHandle();
+    if (!handle || !isVisible() || QGuiApplication::focusWindow() != handle ||
+        QApplication::activeWindow() == this)
+        return;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
 }
 
 bool TForm::event(QEvent* e)

@@ -174,8 +174,13 @@ private:
     void moveQtFocus(QWidget* target);
     void prepareWindow();
     void showWindow();
+    void reactivate();
     void runDestroy();
     bool popupShortcutMatches(const QKeyEvent& key, QWidget* focus) const;
+    // The enabled popup action with this shortcut nearest to `focus`: the menus of the focused
+    // control first, then those of its parents, the window's last; null when none.
+    QAction* popupShortcutAction(const QKeySequence& shortcut, QWidget* focus) const;
+    bool ownsPopupAction(const QAction* action) const;
     void hookControl(QObject* control);
     const TControlEvents* eventsOf(QObject* control) const;
 

@@ -1,0 +1,181 @@
+#include "advancereportlayouts.h"
+
+#include "advancequeries.h"
+#include "analyticlayout.h"
+#include "syntheticlayout.h"
+
+#include "data/u_keldo.h"
+
+namespace keldo::report {
+
+struct AdvanceReportLayouts::Private
+{
+    explicit Private(ReportQueries& q)
+        : queries(q), pipeline1(q.Q_Relatorio, QStringLiteral("ppDBPipeline1")),
+          pipeline2(q.Q_RelatorioSintetico, QStringLiteral("ppDBPipeline2")),
+          pipeline3(q.Q_SubRelatorio, QStringLiteral("ppDBPipeline3")),
+          report1(QStringLiteral("ppReport1")), report2(QStringLiteral("ppReport2"))
+    {
+        // The advance list is open only while the analytic report is generated; the document
+        // list and the synthetic summary stay open until the next run closes them.
+        pipeline1.setCloseDataSource(true);
+        pipeline2.setCloseDataSource(false);
+        pipeline3.setCloseDataSource(false);
+    }
+
+    ReportQueries& queries;
+    QueryPipeline pipeline1;
+    QueryPipeline pipeline2;
+    QueryPipeline pipeline3;
+    TppReport report1;
+    TppReport report2;
+    AnalyticLayout analytic;
+    SyntheticLayout synthetic;
+};
+
+namespace {
+
+// The logo goes into the picture once per layout object: the tag marks that it was asked for,
+// so a failed attempt is not repeated either.
+void fetchLogoOnce(TppImage& image)
+{
+    if (!image.visible() || image.tag() != 0)
+        return;
+    image.setTag(1);
+    try {
+        if (std::unique_ptr<QImage> logo = data::LogotipoEmpresa())
+            image.setPicture(*logo);
+    } catch (...) {
+        // Without a logo the report is still the report.
+    }
+}
+
+} // namespace
+
+AdvanceReportLayouts::AdvanceReportLayouts(ReportQueries& queries)
+    : d(std::make_unique<Private>(queries))
+{
+    d->analytic = buildAnalyticLayout(d->report1, d->pipeline1, d->pipeline3);
+    d->synthetic = buildSyntheticLayout(d->report2, d->pipeline2);
+
+    d->report1.BeforePrint = [this] { ppReport1BeforePrint(); };
+    d->report2.BeforePrint = [this] { ppReport2BeforePrint(); };
+    d->analytic.ppDBText4->OnPrint = [this] { ppDBText4Print(); };
+    AnalyticLayout& a = d->analytic;
+    a.Variable1->OnCalc = [&a](QVariant& value) {
+        value = a.DBCalc1->Value() - a.DBCalc7->Value() - a.DBCalc8->Value();
+    };
+    a.Variable2->OnCalc = [&a](QVariant& value) {
+        value = a.DBCalc2->Value() - a.DBCalc3->Value() - a.DBCalc4->Value();
+    };
+}
+
+AdvanceReportLayouts::~AdvanceReportLayouts() = default;
+
+TppReport& AdvanceReportLayouts::ppReport1()
+{
+    return d->report1;
+}
+
+TppReport& AdvanceReportLayouts::ppReport2()
+{
+    return d->report2;
+}
+
+TppReport& AdvanceReportLayouts::layoutFor(const AdvanceFilter& filter)
+{
+    return filter.analitico ? d->report1 : d->report2;
+}
+
+TppDBPipeline& AdvanceReportLayouts::ppDBPipeline1()
+{
+    return d->pipeline1;
+}
+
+TppDBPipeline& AdvanceReportLayouts::ppDBPipeline2()
+{
+    return d->pipeline2;
+}
+
+TppDBPipeline& AdvanceReportLayouts::ppDBPipeline3()
+{
+    return d->pipeline3;
+}
+
+TmyCheckBox& AdvanceReportLayouts::myCheckBox1()
+{
+    return *d->analytic.myCheckBox1;
+}
+
+TmyCheckBox& AdvanceReportLayouts::myCheckBox2()
+{
+    return *d->analytic.myCheckBox2;
+}
+
+TmyCheckBox& AdvanceReportLayouts::myCheckBox3()
+{
+    return *d->synthetic.myCheckBox3;
+}
+
+TmyCheckBox& AdvanceReportLayouts::myCheckBox4()
+{
+    return *d->synthetic.myCheckBox4;
+}
+
+void AdvanceReportLayouts::setCheckBoxes(const AdvanceFilter& filter)
+{
+    if (filter.analitico) {
+        myCheckBox1().setChecked(filter.pendentes);
+        myCheckBox2().setChecked(filter.compensados);
+    } else {
+        myCheckBox3().setChecked(filter.pendentes);
+        myCheckBox4().setChecked(filter.compensados);
+    }
+}
+
+void AdvanceReportLayouts::setPrintDateTime(std::optional<double> when)
+{
+    d->report1.setPrintDateTime(when);
+    d->report2.setPrintDateTime(when);
+}
+
+TppImage& AdvanceReportLayouts::ppImage1()
+{
+    return *d->analytic.ppImage1;
+}
+
+TppImage& AdvanceReportLayouts::ppImage2()
+{
+    return *d->synthetic.ppImage2;
+}
+
+TppLabel& AdvanceReportLayouts::ppNomeUsuario1()
+{
+    return *d->synthetic.ppNomeUsuario1;
+}
+
+TppLabel& AdvanceReportLayouts::ppNomeUsuario2()
+{
+    return *d->analytic.ppNomeUsuario2;
+}
+
+void AdvanceReportLayouts::ppReport1BeforePrint()
+{
+    fetchLogoOnce(ppImage1());
+    ppNomeUsuario2().setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
+}
+
+void AdvanceReportLayouts::ppReport2BeforePrint()
+{
+    fetchLogoOnce(ppImage2());
+    ppNomeUsuario1().setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
+}
+
+void AdvanceReportLayouts::ppDBText4Print()
+{
+    db::TQuery& relatorio = d->queries.Q_Relatorio;
+    selectAdvanceDocuments(d->queries.Q_SubRelatorio,
+                           relatorio.FieldByName(QStringLiteral("CHAVE")).AsString());
+}
+
+} // namespace keldo::report

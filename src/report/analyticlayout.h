@@ -1,0 +1,37 @@
+#pragma once
+// Builds ppReport1, the analytic layout of the supplier-advance report: title on the first page,
+// column titles on every page but the last, one group per supplier (with an inner group per
+// advance that keeps an advance's line whole), one line per advance with its first document,
+// page footer and grand totals. The components the run and the print handlers reach are
+// returned by name; all of them belong to the report.
+
+#include "platform/reporting/aliases.h"
+
+namespace keldo::report {
+
+struct AnalyticLayout
+{
+    TppImage* ppImage1 = nullptr;
+    TmyCheckBox* myCheckBox1 = nullptr;
+    TmyCheckBox* myCheckBox2 = nullptr;
+    TppDBText* ppDBText4 = nullptr;
+    TppLabel* ppNomeUsuario2 = nullptr;
+    TppDBCalc* DBCalc1 = nullptr;
+    TppDBCalc* DBCalc7 = nullptr;
+    TppDBCalc* DBCalc8 = nullptr;
+    TppVariable* Variable1 = nullptr;
+    TppDBCalc* DBCalc2 = nullptr;
+    TppDBCalc* DBCalc3 = nullptr;
+    TppDBCalc* DBCalc4 = nullptr;
+    TppVariable* Variable2 = nullptr;
+};
+
+// Lays out `report` over `advances` (ppDBPipeline1, traversed) and `documents` (ppDBPipeline3,
+// read at its current row). Events are left for the caller to bind.
+AnalyticLayout buildAnalyticLayout(TppReport& report, TppDBPipeline& advances,
+                                   TppDBPipeline& documents);
+
+// Page set-up, outline and thumbnails shared by both layouts: A4 landscape, 6.35 mm margins.
+void setUpAdvancePage(TppReport& report);
+
+} // namespace keldo::report

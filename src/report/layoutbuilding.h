@@ -1,0 +1,40 @@
+#pragma once
+// Small builders for the report layouts: each adds one component to a band at its place in
+// millimetres (left, top, width, height from the band's top-left corner) with its font and
+// alignment. Components belong to the band; the returned pointers stay valid as long as the
+// report does. A width of 0 sizes a text to its content.
+
+#include "platform/reporting/aliases.h"
+
+namespace keldo::report::layout {
+
+// Arial in the given size and style, as the layouts use it.
+FontSpec arial(double size, bool bold = false, bool italic = false);
+// "MS Sans Serif" 10, the font of the check-box captions.
+FontSpec sansSerif10();
+
+TppLabel* label(TppBand* band, const QString& name, const QString& caption, double left,
+                double top, double width, double height, const FontSpec& font,
+                Alignment alignment = Alignment::Left);
+TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline,
+                  const QString& field, double left, double top, double width, double height,
+                  const FontSpec& font, Alignment alignment = Alignment::Left,
+                  const QString& format = {});
+TppDBCalc* dbCalc(TppBand* band, const QString& name, TppDBPipeline* pipeline,
+                  const QString& field, TppDBCalc::CalcType type, TppGroup* resetGroup,
+                  double left, double top, double width, double height, const FontSpec& font,
+                  const QString& format);
+TppVariable* variable(TppBand* band, const QString& name, double left, double top, double width,
+                      double height, const FontSpec& font, const QString& format);
+// A line across the printable width at `top` (0.75 pt).
+TppLine* rule(TppBand* band, const QString& name, double top, double width);
+TppShape* box(TppBand* band, const QString& name, double left, double top, double width,
+              double height, quint32 tcolor);
+TmyCheckBox* checkBox(TppBand* band, const QString& name, double left, double top, double width,
+                      double height);
+TppSystemVariable* systemVariable(TppBand* band, const QString& name,
+                                  TppSystemVariable::VarType type, double left, double top,
+                                  double width, double height, const FontSpec& font,
+                                  const QString& format = {});
+
+} // namespace keldo::report::layout

@@ -1,0 +1,181 @@
+#include "syntheticlayout.h"
+
+#include "analyticlayout.h"
+#include "layoutbuilding.h"
+
+namespace keldo::report {
+
+using namespace layout;
+
+namespace {
+
+const QString kAmount = QStringLiteral("#,0.00;-#,0.00");
+const QString kShare = QStringLiteral("0.00 %");
+const QString kDate = QStringLiteral("dd/mm/yyyy");
+constexpr double kWidth = 284.3;
+constexpr double kRow = 4.3;
+
+void filterLine(TppBand* band, TppDBPipeline& p, const char* caption, const char* field,
+                double labelLeft, double labelWidth, double fieldLeft, double fieldWidth,
+                double top, const FontSpec& labelFont, const FontSpec& fieldFont)
+{
+    const QString name = QString::fromUtf8(field);
+    label(band, QStringLiteral("lbl") + name, QString::fromUtf8(caption), labelLeft, top,
+          labelWidth, kRow, labelFont, Alignment::Right);
+    dbText(band, QStringLiteral("txt") + name, &p, name, fieldLeft, top, fieldWidth, kRow,
+           fieldFont);
+}
+
+void buildTitle(TppReport& report, TppDBPipeline& p, SyntheticLayout& out)
+{
+    TppBand* t = report.createBand(BandKind::Title, 39.2);
+    out.ppImage2 = t->add<TppImage>(QStringLiteral("ppImage2"));
+    out.ppImage2->setGeometry(1.8, 0, 37.0, 14.8);
+    label(t, QStringLiteral("ppLabelTitulo"),
+          QStringLiteral("Acompanhamento de Adiantamento a Fornecedores - Sintético"), 119.6, 5.0,
+          161.7, 6.0, arial(14, true), Alignment::Right);
+    rule(t, QStringLiteral("ppLineTitulo"), 15.9, kWidth);
+
+    const FontSpec lbl = arial(10, true), fld = arial(10);
+    filterLine(t, p, "Empresa:", "RAZAO_SOCIAL_EMPRESA", 10.3, 15.9, 27.5, 97.4, 17.5, lbl, fld);
+    filterLine(t, p, "Fornecedor:", "RAZAO_FORNECEDOR", 5.6, 20.6, 27.5, 97.4, 22.3, lbl, fld);
+    filterLine(t, p, "Conta Contábil:", "CONTA_CONTABIL", 0.0, 26.2, 27.5, 97.4, 27.1, lbl, fld);
+    label(t, QStringLiteral("lblPeriodo"), QStringLiteral("Período:"), 11.9, 31.9, 14.3, kRow, lbl,
+          Alignment::Right);
+    dbText(t, QStringLiteral("txtDATA_INICIAL"), &p, QStringLiteral("DATA_INICIAL"), 27.5, 31.9,
+           17.2, kRow, fld, Alignment::Left, kDate);
+    label(t, QStringLiteral("lblA"), QStringLiteral(" a "), 45.8, 31.9, 4.0, kRow, lbl);
+    dbText(t, QStringLiteral("txtDATA_FINAL"), &p, QStringLiteral("DATA_FINAL"), 51.1, 31.9, 17.2,
+           kRow, fld, Alignment::Left, kDate);
+
+    const FontSpec orderLbl = arial(10, true, true), orderFld = arial(10, false, true);
+    filterLine(t, p, "Ordem Compra:", "P_ORDEM_COMPRA", 129.4, 26.2, 156.9, 33.9, 17.5, orderLbl,
+               orderFld);
+    filterLine(t, p, "Ordem Venda:", "P_ORDEM_VENDA", 132.0, 23.5, 156.9, 33.9, 22.3, orderLbl,
+               orderFld);
+
+    out.myCheckBox3 = checkBox(t, QStringLiteral("myCheckBox3"), 223.0, 22.3, 6.1, kRow);
+    label(t, QStringLiteral("lblPendentes"), QStringLiteral("Pendentes"), 227.8, 22.3, 16.7, kRow,
+          sansSerif10());
+    out.myCheckBox4 = checkBox(t, QStringLiteral("myCheckBox4"), 254.8, 22.3, 6.1, kRow);
+    label(t, QStringLiteral("lblCompensados"), QStringLiteral("Compensados"), 259.6, 22.3, 21.8,
+          kRow, sansSerif10());
+
+    box(t, QStringLiteral("ppShapeCodigo"), 269.9, 17.0, 14.6, 4.6, 14145495);
+    label(t, QStringLiteral("lblCodigo"), QStringLiteral("FIN081"), 269.9, 17.5, 14.6, 3.6,
+          arial(9, true), Alignment::Center);
+}
+
+void buildPageHeader(TppReport& report)
+{
+    TppBand* h = report.createBand(BandKind::PageHeader, 8.2);
+    rule(h, QStringLiteral("ppLineCabecalhoTopo"), 0.3, kWidth);
+    struct Title
+    {
+        const char* caption;
+        Alignment alignment;
+        double left, width;
+    };
+    const Title titles[] = {
+        {"Fornecedor", Alignment::Left, 7.4, 19.3}, {"Total", Alignment::Right, 124.9, 8.5},
+        {" % ", Alignment::Right, 153.2, 5.0},      {"Compensado", Alignment::Right, 162.7, 22.2},
+        {"Ressarcido", Alignment::Right, 193.4, 19.1}, {"Saldo", Alignment::Right, 230.2, 9.5},
+    };
+    int n = 0;
+    for (const Title& t : titles)
+        label(h, QStringLiteral("ppLabelCabecalho") + QString::number(++n),
+              QString::fromUtf8(t.caption), t.left, 1.9, t.width, kRow, arial(10, true),
+              t.alignment);
+    rule(h, QStringLiteral("ppLineCabecalhoBase"), 7.9, kWidth);
+}
+
+void buildDetail(TppReport& report, TppDBPipeline& p)
+{
+    TppBand* d = report.createBand(BandKind::Detail, 4.0);
+    const FontSpec f = arial(9);
+    struct Field
+    {
+        const char* column;
+        const QString* format;
+        Alignment alignment;
+        double left, width;
+    };
+    const Field fields[] = {
+        {"DESCRICAO_FORNECEDOR", nullptr, Alignment::Left, 6.9, 98.7},
+        {"VALOR_ADIANTAMENTO", &kAmount, Alignment::Right, 106.9, 25.9},
+        {"PERCENTUAL", &kShare, Alignment::Right, 134.1, 23.5},
+        {"COMPENSADO", &kAmount, Alignment::Right, 159.0, 25.9},
+        {"RESARCIDO", &kAmount, Alignment::Right, 186.5, 25.9},
+        {"SALDO", &kAmount, Alignment::Right, 213.8, 25.9},
+    };
+    int n = 0;
+    for (const Field& x : fields)
+        dbText(d, QStringLiteral("ppDBText") + QString::number(++n), &p,
+               QString::fromUtf8(x.column), x.left, 0.2, x.width, 3.6, f, x.alignment,
+               x.format ? *x.format : QString());
+}
+
+void buildPageFooter(TppReport& report, SyntheticLayout& out)
+{
+    TppBand* f = report.createBand(BandKind::PageFooter, 9.5);
+    rule(f, QStringLiteral("ppLineRodape"), 0, kWidth);
+    const FontSpec r = arial(8);
+    const double top = 2.5, h = 3.5;
+    label(f, QStringLiteral("lblTarnello"), QStringLiteral("TARNELLO Software"), 1.3, top, 0, h, r,
+          Alignment::Center);
+    out.ppNomeUsuario1 =
+        label(f, QStringLiteral("ppNomeUsuario1"), QStringLiteral("Usuário: "), 83.6, top, 0, h, r);
+    label(f, QStringLiteral("lblEmissao"), QStringLiteral("Emissâo:"), 172.2, top, 0, h, r,
+          Alignment::Center);
+    systemVariable(f, QStringLiteral("ppSystemVariable1"),
+                   TppSystemVariable::VarType::PrintDateTime, 184.7, top, 0, h, r,
+                   QStringLiteral("dd/mm/yyyy hh:nn"));
+    label(f, QStringLiteral("lblPagina"), QStringLiteral("Página:"), 270.1, top, 0, h, r);
+    systemVariable(f, QStringLiteral("ppSystemVariable2"), TppSystemVariable::VarType::PageNumber,
+                   281.5, top, 0, h, r);
+}
+
+void buildSummary(TppReport& report, TppDBPipeline& p)
+{
+    TppBand* s = report.createBand(BandKind::Summary, 11.4);
+    rule(s, QStringLiteral("ppLineTotalTopo"), 0.5, kWidth);
+    const FontSpec bold = arial(10, true);
+    const double top = 2.5, h = kRow;
+    label(s, QStringLiteral("lblTotalGeral"), QStringLiteral("TOTAL"), 6.9, top, 0, h, bold);
+    using CT = TppDBCalc::CalcType;
+    struct Sum
+    {
+        const char* name;
+        const char* column;
+        const QString* format;
+        double left, width;
+    };
+    const Sum sums[] = {
+        {"DBCalc1", "VALOR_ADIANTAMENTO", &kAmount, 82.0, 50.8},
+        {"DBCalc2", "PERCENTUAL", &kShare, 133.6, 24.1},
+        {"DBCalc3", "COMPENSADO", &kAmount, 160.9, 24.1},
+        {"DBCalc4", "RESARCIDO", &kAmount, 188.4, 24.1},
+        {"DBCalc5", "SALDO", &kAmount, 215.6, 24.1},
+    };
+    for (const Sum& x : sums)
+        dbCalc(s, QString::fromUtf8(x.name), &p, QString::fromUtf8(x.column), CT::Sum, nullptr,
+               x.left, top, x.width, h, bold, *x.format);
+    rule(s, QStringLiteral("ppLineTotalBase"), 8.0, kWidth);
+}
+
+} // namespace
+
+SyntheticLayout buildSyntheticLayout(TppReport& report, TppDBPipeline& lines)
+{
+    SyntheticLayout out;
+    setUpAdvancePage(report);
+    report.setDataPipeline(&lines);
+    buildTitle(report, lines, out);
+    buildPageHeader(report);
+    buildDetail(report, lines);
+    buildPageFooter(report, out);
+    buildSummary(report, lines);
+    return out;
+}
+
+} // namespace keldo::report

@@ -1,0 +1,225 @@
+// The analytic and synthetic layouts over the demo data: page-list dumps compared with reviewed
+// reference files (title texts, column titles, group totals, blanks for zero, balances in
+// parentheses, the first document of each advance, no page header on the last page), the check
+// boxes the run sets, the logo fetched once per layout object and the user label.
+
+#include "report/advancereportlayouts.h"
+
+#include "database/databasefile.h"
+#include "database/embeddeddatabase.h"
+#include "platform/data/tdatabase.h"
+#include "platform/format/formatting.h"
+#include "platform/format/tdatetime.h"
+#include "platform/reporting/pagelist.h"
+#include "platform/reporting/pagelistdevice.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+using namespace keldo;
+using namespace keldo::report;
+
+namespace {
+
+AdvanceFilter demoFilter()
+{
+    AdvanceFilter f;
+    f.dataInicial = format::EncodeDate(2024, 1, 1);
+    f.dataFinal = format::EncodeDate(2024, 6, 30);
+    f.dataBase = format::EncodeDate(2024, 6, 30);
+    f.pendentes = true;
+    f.compensados = true;
+    f.anoOrdemCompra = 2024;
+    return f;
+}
+
+const double kPrinted = format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0);
+
+void setCompany(double company)
+{
+    db::TQuery q;
+    q.SetDatabaseName(QStringLiteral("Data_Base"));
+    q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
+    q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
+    q.ExecSQL();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(keldo::report::AdvanceFilter)
+
+class TestReportLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageLists_data();
+    void pageLists();
+    void checkBoxesFollowTheRun();
+    void logoFetchedOncePerLayoutObject();
+    void documentsOfTheLastAdvanceStaySelected();
+
+private:
+    QString generate(AdvanceReportLayouts& layouts, ReportQueries& queries,
+                     const AdvanceFilter& filter, PageList& pages);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::TDatabase> m_db;
+};
+
+void TestReportLayouts::initTestCase()
+{
+    format::formatSettings() = format::brazilianSettings();
+    embedded::installEmbeddedDatabase();
+    embedded::DatabaseFileOptions options;
+    options.output = m_dir.filePath(QStringLiteral("demo.db")).toStdString();
+    embedded::buildDatabaseFile(options);
+    m_db = std::make_unique<db::TDatabase>();
+    m_db->SetDatabaseName(QStringLiteral("Data_Base"));
+    m_db->SetDriverName(QStringLiteral("SQLITE"));
+    m_db->SetParams({QStringLiteral("PATH=") + QString::fromStdString(options.output),
+                     QStringLiteral("USER NAME=maria")});
+    m_db->Open();
+    setCompany(1);
+}
+
+void TestReportLayouts::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+// What B_VisualizaClick does before the preview: the queries, then the check boxes.
+QString TestReportLayouts::generate(AdvanceReportLayouts& layouts, ReportQueries& queries,
+                                    const AdvanceFilter& filter, PageList& pages)
+{
+    if (filter.analitico)
+        queries.prepareAnalytic(filter);
+    else
+        queries.prepareSynthetic(filter);
+    layouts.setCheckBoxes(filter);
+    layouts.setPrintDateTime(kPrinted);
+    PageListDevice device(pages);
+    layouts.layoutFor(filter).generate(device);
+    return pages.dump(true);
+}
+
+void TestReportLayouts::pageLists_data()
+{
+    QTest::addColumn<AdvanceFilter>("filter");
+    QTest::addColumn<QString>("reference");
+
+    AdvanceFilter all = demoFilter();
+    all.analitico = true;
+    QTest::newRow("analytic, every company and supplier") << all << "analytic_all.dump";
+    all.analitico = false;
+    QTest::newRow("synthetic, every company and supplier") << all << "synthetic_all.dump";
+
+    AdvanceFilter one = demoFilter();
+    one.codigoEmpresa = 1;
+    one.codigoFornecedor = 300;
+    one.compensados = false;
+    one.ordemNumerica = false;
+    one.analitico = true;
+    QTest::newRow("analytic, company 1, supplier 300, pending") << one << "analytic_300.dump";
+    one.analitico = false;
+    QTest::newRow("synthetic, company 1, supplier 300, pending") << one << "synthetic_300.dump";
+}
+
+void TestReportLayouts::pageLists()
+{
+    QFETCH(AdvanceFilter, filter);
+    QFETCH(QString, reference);
+
+    ReportQueries queries;
+    AdvanceReportLayouts layouts(queries);
+    PageList pages;
+    const QString actual = generate(layouts, queries, filter, pages);
+
+    QFile file(QStringLiteral("fixtures/") + reference);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString expected = QString::fromUtf8(file.readAll());
+    if (actual != expected) {
+        // Left for a person to compare; never copied over the reference unread.
+        QFile out(QStringLiteral(KELDO_BINARY_DIR "/") + reference);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual.toUtf8());
+        const QStringList a = actual.split(u'\n'), e = expected.split(u'\n');
+        for (int i = 0; i < std::min(a.size(), e.size()); ++i)
+            QCOMPARE(a[i], e[i]);
+        QCOMPARE(a.size(), e.size());
+    }
+}
+
+void TestReportLayouts::checkBoxesFollowTheRun()
+{
+    ReportQueries queries;
+    AdvanceReportLayouts layouts(queries);
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    f.pendentes = false;
+    f.compensados = true;
+    layouts.setCheckBoxes(f);
+    QVERIFY(!layouts.myCheckBox1().checked());
+    QVERIFY(layouts.myCheckBox2().checked());
+    // The synthetic boxes keep the state of their last run.
+    QVERIFY(!layouts.myCheckBox3().checked());
+    QVERIFY(!layouts.myCheckBox4().checked());
+    f.analitico = false;
+    f.pendentes = true;
+    layouts.setCheckBoxes(f);
+    QVERIFY(layouts.myCheckBox3().checked());
+    QVERIFY(layouts.myCheckBox4().checked());
+    QVERIFY(!layouts.myCheckBox1().checked());
+}
+
+void TestReportLayouts::logoFetchedOncePerLayoutObject()
+{
+    ReportQueries queries;
+    AdvanceReportLayouts layouts(queries);
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    PageList pages;
+    generate(layouts, queries, f, pages);
+    QCOMPARE(layouts.ppImage1().tag(), 1);
+    QVERIFY(!layouts.ppImage1().picture().isNull());
+    QCOMPARE(layouts.ppImage2().tag(), 0); // the other layout has not printed yet
+    QCOMPARE(layouts.ppNomeUsuario2().caption(), QStringLiteral("Usuário: MARIA"));
+
+    // Company 2 has no logo: a new layout object asks and stays empty; the first one does not
+    // ask again and keeps its picture.
+    setCompany(2);
+    AdvanceReportLayouts second(queries);
+    generate(second, queries, f, pages);
+    generate(layouts, queries, f, pages);
+    setCompany(1);
+    QCOMPARE(second.ppImage1().tag(), 1);
+    QVERIFY(second.ppImage1().picture().isNull());
+    QVERIFY(!layouts.ppImage1().picture().isNull());
+    generate(second, queries, f, pages);
+    QVERIFY2(second.ppImage1().picture().isNull(), "a failed attempt is not repeated");
+}
+
+void TestReportLayouts::documentsOfTheLastAdvanceStaySelected()
+{
+    ReportQueries queries;
+    AdvanceReportLayouts layouts(queries);
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    PageList pages;
+    generate(layouts, queries, f, pages);
+    QVERIFY(!queries.Q_Relatorio.Active());
+    QVERIFY(queries.Q_SubRelatorio.Active());
+    QVERIFY(queries.Q_SubRelatorio.Filtered());
+    QVERIFY(queries.Q_SubRelatorio.Filter().startsWith(QStringLiteral("chave = ")));
+}
+
+// Text is measured with fonts, which need the GUI application; no widget is involved.
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    TestReportLayouts test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_reportlayouts.moc"
