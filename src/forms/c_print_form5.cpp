@@ -6,6 +6,7 @@
 #include "platform/toolkit/dialogservice.h"
 #include "platform/toolkit/exceptions.h"
 #include "platform/toolkit/tapplication.h"
+#include "platform/toolkit/tdbgrid.h"
 #include "platform/toolkit/tsilang.h"
 #include "platform/toolkit/tsilangdispatcher.h"
 
@@ -207,8 +208,14 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key)
     if (Key != QChar(13))
         return;
     QWidget* active = ActiveControl();
-    if (auto* grid = qobject_cast<QAbstractItemView*>(active)) {
+    if (auto* dbGrid = qobject_cast<ui::TDBGrid*>(active)) {
         // Enter walks the grid's columns and wraps to the first; the grid still gets the key.
+        const int column = dbGrid->SelectedIndex();
+        dbGrid->SetSelectedIndex(column < dbGrid->VisibleColumnCount() - 1 ? column + 1 : 0);
+        return;
+    }
+    if (auto* grid = qobject_cast<QAbstractItemView*>(active)) {
+        // Any other table of the window behaves like the data grid.
         if (!grid->model())
             return;
         const QModelIndex current = grid->currentIndex();

@@ -17,4 +17,9 @@ QString relatorioSinteticoStatement()
     return QString::fromUtf8(sql::q_relatoriosintetico).trimmed();
 }
 
+QString empresaStatement()
+{
+    return QString::fromUtf8(sql::q_empresa).trimmed();
+}
+
 } // namespace keldo::report
