@@ -2,6 +2,7 @@
 
 #include "module/exports.h"
 #include "module/modulelifecycle.h"
+#include "module/reportopener.h"
 
 #include "data/u_datamodule_library.h"
 #include "platform/data/session.h"
@@ -54,6 +55,16 @@ KELDO_MODULE_EXPORT void DBSync(std::uint32_t, void* databaseHandle, std::uint32
         if (!DataModule_Library)
             throw std::logic_error("DBSync called after LibExit.");
         DataModule_Library->HandOver(static_cast<keldo::db::DatabaseHandle>(databaseHandle));
+    } catch (...) {
+        keldo::module::reportBoundaryError();
+    }
+}
+
+KELDO_MODULE_EXPORT void Ex_F_RelAcompanhamentoAdiantFornec(std::uint32_t, bool modal)
+{
+    ensureStarted();
+    try {
+        keldo::module::openAdvanceReport(modal);
     } catch (...) {
         keldo::module::reportBoundaryError();
     }

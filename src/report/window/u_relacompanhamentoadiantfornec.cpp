@@ -97,6 +97,14 @@ QString whole(double value)
     return QString::number(value, 'f', 0);
 }
 
+// The shared lookup dialog; created at load, so missing only after LibExit.
+dialogs::TF_PesquisaGlobal5& lookup()
+{
+    if (!F_PesquisaGlobal5)
+        throw ui::EInvalidOperation(QStringLiteral("The lookup dialog F_PesquisaGlobal5 is gone."));
+    return *F_PesquisaGlobal5;
+}
+
 void warnAndStop(ui::TForm* form, QWidget* field, const QString& text,
                  ui::TMsgDlgType type = ui::mtWarning)
 {
@@ -348,7 +356,7 @@ void TF_RelAcompanhamentoAdiantFornec::FormShow(QObject* Sender)
 void TF_RelAcompanhamentoAdiantFornec::SpeedButton2Click(QObject*)
 {
     FocusControl(edtFornecedor);
-    const Variant chosen = F_PesquisaGlobal5->Open(report::fornecedorLookupStatement(), 2, 1, 1,
+    const Variant chosen = lookup().Open(report::fornecedorLookupStatement(), 2, 1, 1,
                                                    pgWordSearch, QString());
     if (chosen.isNull())
         return;
@@ -359,7 +367,7 @@ void TF_RelAcompanhamentoAdiantFornec::SpeedButton2Click(QObject*)
 void TF_RelAcompanhamentoAdiantFornec::SpeedButton1Click(QObject*)
 {
     FocusControl(NumEdit2);
-    const Variant chosen = F_PesquisaGlobal5->Open(report::empenhoLookupStatement(), 2, 1, 1,
+    const Variant chosen = lookup().Open(report::empenhoLookupStatement(), 2, 1, 1,
                                                    pgWordSearch, QStringLiteral("Descrição"));
     if (chosen.isNull())
         return;
@@ -370,7 +378,7 @@ void TF_RelAcompanhamentoAdiantFornec::SpeedButton1Click(QObject*)
 void TF_RelAcompanhamentoAdiantFornec::BOrdemVendaClick(QObject*)
 {
     FocusControl(edtOrdemVenda);
-    const Variant chosen = F_PesquisaGlobal5->Open(
+    const Variant chosen = lookup().Open(
         report::ordemVendaLookupStatement(codigoEmpresa()), 1, 2, 3, pgWordSearch, QString());
     if (chosen.isNull())
         return;
@@ -389,7 +397,7 @@ void TF_RelAcompanhamentoAdiantFornec::bOrdemCompraClick(QObject*)
     FocusControl(edtNumeroOrdemCompra);
     const QString statement = report::ordemCompraLookupStatement(
         edtFornecedor->Value(), edtAnoOrdemCompra->Value(), codigoEmpresa());
-    const Variant chosen = F_PesquisaGlobal5->Open(statement, 1, 1, 1, pgWordSearch, QString());
+    const Variant chosen = lookup().Open(statement, 1, 1, 1, pgWordSearch, QString());
     if (chosen.isNull())
         return;
     edtNumeroOrdemCompra->SetText(codeText(chosen));
