@@ -1,6 +1,7 @@
 #include "module/modulelifecycle.h"
 
 #include "data/u_datamodule_library.h"
+#include "dialogs/c_pesquisaglobal5.h"
 #include "platform/format/formatting.h"
 #include "platform/toolkit/tapplication.h"
 
@@ -36,6 +37,8 @@ void startUp()
 #endif
     g_application = std::make_unique<keldo::ui::TApplication>(QStringLiteral("Keldo"));
     // Shared objects in creation order; windows that exist join this list before the data module.
+    keldo::dialogs::F_PesquisaGlobal5 =
+        g_application->CreateForm<keldo::dialogs::TF_PesquisaGlobal5>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
@@ -43,6 +46,10 @@ void startUp()
 void releaseSharedObjects()
 {
     // Each reference is emptied before its object is destroyed; an empty one is skipped.
+    if (auto* lookup = keldo::dialogs::F_PesquisaGlobal5) {
+        keldo::dialogs::F_PesquisaGlobal5 = nullptr;
+        lookup->Free();
+    }
     if (TDataModule_Library* dm = DataModule_Library) {
         DataModule_Library = nullptr;
         dm->Free();
@@ -56,6 +63,7 @@ void shutDown()
     if (g_application && !g_application->OwnsQApplication() && !QCoreApplication::instance())
         (void)g_application.release();
     g_application.reset();
+    keldo::dialogs::F_PesquisaGlobal5 = nullptr;
     DataModule_Library = nullptr;
 #if defined(KELDO_MODULE_HAS_INTEGRATION)
     keldo::integration::finalizeUnits();

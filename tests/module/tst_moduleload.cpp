@@ -33,6 +33,8 @@ private:
     };
     static Library load();
     Library m_lib;
+    // The module's window of that component name among the process's windows, or null.
+    static QWidget* sharedWindow(const QString& name);
     // Closes the next modal box that appears and keeps its text.
     void closeNextModalBox(QString* text);
 };
@@ -57,6 +59,16 @@ void TstModuleLoad::initTestCase()
 void TstModuleLoad::cleanupTestCase()
 {
     QCOMPARE(dlclose(m_lib.handle), 0);
+}
+
+QWidget* TstModuleLoad::sharedWindow(const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
 }
 
 void TstModuleLoad::closeNextModalBox(QString* text)
@@ -110,6 +122,11 @@ void TstModuleLoad::hostOrder()
     Library& lib = m_lib;
     lib.dbSync(0, db.handle(), 0);
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+    // The shared lookup dialog exists from the start, hidden, until LibExit.
+    const QWidget* lookup = sharedWindow(QStringLiteral("F_PesquisaGlobal5"));
+    QVERIFY(lookup);
+    QVERIFY(!lookup->isVisible());
+    QCOMPARE(lookup->windowTitle(), QStringLiteral("Pesquisa "));
     // The module bound the host's connection: it sent no SET_EMPRESA of its own.
     QCOMPARE(db.value("select KELDO.PKG_KELDO.GET_EMPRESA from dual").toInteger(), qint64(2));
 
@@ -118,6 +135,7 @@ void TstModuleLoad::hostOrder()
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
 
     lib.libExit();
+    QVERIFY(!sharedWindow(QStringLiteral("F_PesquisaGlobal5")));
     lib.libExit(); // finds nothing left to release
     // The host's connection is still its own and still works.
     QCOMPARE(db.value("select 1 from dual").toInteger(), qint64(1));

@@ -94,6 +94,11 @@ void TestDbGrid::columnsFromFields()
     QCOMPARE(m_grid->ColumnFieldName(1), QString("Razão Social"));
     QCOMPARE(m_grid->model()->rowCount(), 5);
     QCOMPARE(m_grid->model()->index(4, 1).data().toString(), QString("Épsilon"));
+    // Each column is wide enough for its title and the values shown.
+    const QFontMetrics metrics(m_grid->font());
+    QVERIFY(m_grid->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("Épsilon")));
+    QVERIFY(m_grid->columnWidth(1) > QFontMetrics(m_grid->horizontalHeader()->font())
+                                         .horizontalAdvance(QStringLiteral("Razão Social")));
     QCOMPARE(m_grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
              int(Qt::AlignRight));
     // Read-only: a key typed on a cell edits nothing.

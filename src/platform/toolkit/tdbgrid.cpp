@@ -156,13 +156,22 @@ QString TDBGrid::FooterText(int column) const
 
 void TDBGrid::queryOpened()
 {
-    // Columns are built anew for the fields of this opening: all shown, titles fitted.
+    // Columns are built anew for the fields of this opening, all shown, each as wide as its title
+    // and the values of the rows that fit in the view (only those are read, as they are about to
+    // be shown anyway), within a limit so that one long text does not push the others away.
+    const int rowHeight = std::max(verticalHeader()->defaultSectionSize(), 1);
+    const int sampled = std::min(m_model->rowCount(), viewport()->height() / rowHeight + 1);
+    const QFontMetrics titleMetrics(horizontalHeader()->font());
+    const QFontMetrics cellMetrics(font());
     for (int c = 0; c < ColumnCount(); ++c) {
         setColumnHidden(c, false);
-        const int title = horizontalHeader()->fontMetrics().horizontalAdvance(
-                              m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
-                          16;
-        setColumnWidth(c, std::max(title, 64));
+        int width = titleMetrics.horizontalAdvance(
+            m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int row = 0; row < sampled; ++row) {
+            width = std::max(width, cellMetrics.horizontalAdvance(
+                                        m_model->index(row, c).data().toString()));
+        }
+        setColumnWidth(c, std::clamp(width + 14, 40, 320));
     }
     followCursor();
 }
