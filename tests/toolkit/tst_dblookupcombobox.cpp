@@ -28,8 +28,9 @@ private slots:
     void keyValueMovesTheQuery();
     void userChoiceMovesTheQuery();
     void reopeningKeepsTheChoice();
-    void earlierAfterOpenStillRuns();
+    void afterOpenHandlerUntouched();
     void queryOutlivesTheBox();
+    void boxOutlivesTheQuery();
     void sameKey_data();
     void sameKey();
 
@@ -145,7 +146,7 @@ void TstDBLookupComboBox::reopeningKeepsTheChoice()
     QVERIFY(box.KeyValue().isNull());
 }
 
-void TstDBLookupComboBox::earlierAfterOpenStillRuns()
+void TstDBLookupComboBox::afterOpenHandlerUntouched()
 {
     int opened = 0;
     m_query->AfterOpen = [&opened](TQuery&) { ++opened; };
@@ -156,6 +157,8 @@ void TstDBLookupComboBox::earlierAfterOpenStillRuns()
     m_query->Open();
     QCOMPARE(opened, 1);
     QCOMPARE(box.count(), 3);
+    m_query->Close(); // closing empties the list
+    QCOMPARE(box.count(), 0);
 }
 
 void TstDBLookupComboBox::queryOutlivesTheBox()
@@ -168,6 +171,21 @@ void TstDBLookupComboBox::queryOutlivesTheBox()
     }
     m_query->Open(); // the box is gone: nothing to refresh, nothing to crash
     QCOMPARE(m_query->RecordCount(), 3);
+}
+
+void TstDBLookupComboBox::boxOutlivesTheQuery()
+{
+    TDBLookupComboBox box;
+    box.SetKeyField(QStringLiteral("codigo"));
+    box.SetListField(QStringLiteral("nome"));
+    box.SetListSource(m_query.get());
+    m_query->Open();
+    QCOMPARE(box.count(), 3);
+    m_query.reset();
+    QCOMPARE(box.ListSource(), nullptr);
+    QCOMPARE(box.count(), 0);
+    box.SetKeyValue(1); // nothing to choose from, nothing to crash
+    QVERIFY(box.KeyValue().isNull());
 }
 
 void TstDBLookupComboBox::sameKey_data()

@@ -22,8 +22,7 @@ bool sameKey(const db::Variant& a, const db::Variant& b)
     return a.toString() == b.toString();
 }
 
-TDBLookupComboBox::TDBLookupComboBox(QWidget* parent, const QString& name)
-    : QComboBox(parent), m_self(std::make_shared<TDBLookupComboBox*>(this))
+TDBLookupComboBox::TDBLookupComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
 {
     setObjectName(name);
     setEditable(false);
@@ -32,21 +31,25 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent, const QString& name)
 
 TDBLookupComboBox::~TDBLookupComboBox()
 {
-    *m_self = nullptr;
+    SetListSource(nullptr);
 }
 
 void TDBLookupComboBox::SetListSource(db::TQuery* query)
 {
+    if (m_source && m_link >= 0)
+        m_source->RemoveDataLink(m_link);
     m_source = query;
+    m_link = -1;
     if (query) {
-        std::weak_ptr<TDBLookupComboBox*> self = m_self;
-        auto previous = query->AfterOpen;
-        query->AfterOpen = [self, previous, query](db::TQuery& dataSet) {
-            if (previous)
-                previous(dataSet);
-            if (auto alive = self.lock(); alive && *alive && (*alive)->m_source == query)
-                (*alive)->RefreshList();
-        };
+        m_link = query->AddDataLink([this](db::TDataEvent event) {
+            if (event == db::TDataEvent::Destroyed) {
+                m_source = nullptr;
+                m_link = -1;
+                RefreshList();
+            } else if (event != db::TDataEvent::Scrolled) {
+                RefreshList();
+            }
+        });
     }
     RefreshList();
 }
@@ -67,10 +70,13 @@ void TDBLookupComboBox::SetKeyValue(const db::Variant& value)
 
 void TDBLookupComboBox::RefreshList()
 {
-    const db::Variant kept = KeyValue();
+    // A key chosen before the query closed is chosen again when it opens.
+    const db::Variant current = KeyValue();
+    const db::Variant kept = current.isNull() ? m_keptKey : current;
     QSignalBlocker quiet(this);
     clear();
     m_keys.clear();
+    m_keptKey = kept;
     if (!m_source || !m_source->Active())
         return;
     const int keyColumn = m_source->FieldByName(m_keyField).Index();
@@ -81,6 +87,7 @@ void TDBLookupComboBox::RefreshList()
         addItem(m_source->valueAt(row, listColumn).toString());
     }
     setCurrentIndex(indexOfKey(kept));
+    m_keptKey = db::Variant();
 }
 
 void TDBLookupComboBox::chosen(int index)

@@ -5,7 +5,7 @@
 // query's current row reads the choice. The list is read again whenever the query opens; it
 // holds no data field of its own.
 //
-// The query is the caller's and must outlive the control, or be detached first (null source).
+// The query is the caller's; either may be destroyed first.
 // A key value that no row holds leaves the box empty and the query where it was. Field names
 // that the query lacks raise EDatabaseError when the list is read.
 
@@ -27,8 +27,7 @@ public:
     ~TDBLookupComboBox() override;
 
     db::TQuery* ListSource() const { return m_source; }
-    // Attaches the query and chains the list's refresh to the query's AfterOpen handler (the
-    // handler it had keeps running first).
+    // Attaches the query (null: none); a query destroyed first detaches itself.
     void SetListSource(db::TQuery* query);
     const QString& KeyField() const { return m_keyField; }
     void SetKeyField(const QString& field) { m_keyField = field; }
@@ -53,8 +52,9 @@ private:
     QString m_keyField;
     QString m_listField;
     QList<db::Variant> m_keys;
-    // Cleared when the control goes, so a query that outlives it stops refreshing it.
-    std::shared_ptr<TDBLookupComboBox*> m_self;
+    int m_link = -1; // the control's data link on the query
+    db::Variant m_keptKey; // the choice while the query is closed
+
 };
 
 // Whether two key values name the same row: numbers compare as numbers (a key read as an
