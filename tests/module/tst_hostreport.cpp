@@ -36,6 +36,25 @@ QWidget* visibleTopLevel(const QString& name)
     return nullptr;
 }
 
+// Runs `action` once the top-level window `name` is shown (polled, so that it runs from the
+// event loop of the window's own showing, not from inside its creation).
+void whenShown(const QString& name, std::function<void(QWidget*)> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
+        QWidget* found = visibleTopLevel(name);
+        if (!found)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        // Without a window manager nothing activates a window but the program itself.
+        found->activateWindow();
+        action(found);
+    });
+    poll->start();
+}
+
 QWidget* waitForWindow(const QString& name)
 {
     QWidget* found = nullptr;
@@ -104,7 +123,7 @@ void TstHostReport::underXvfb()
 bool TstHostReport::previewOnce(QWidget* filter, int round)
 {
     bool paged = false;
-    QTimer::singleShot(0, [&] {
+    whenShown(QStringLiteral("F_Preview"), [&](QWidget*) {
         QWidget* preview = waitForWindow(QStringLiteral("F_Preview"));
         if (!preview)
             return;
@@ -151,10 +170,11 @@ void TstHostReport::endToEnd()
     {
         keldo::host::HostWindow window(*module, session, dbFile, 1, 1);
         window.show();
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         bool previewed = false;
-        QTimer::singleShot(0, [&] {
+        whenShown(QStringLiteral("F_RelAcompanhamentoAdiantFornec"), [&](QWidget*) {
             QWidget* filter = waitForWindow(QStringLiteral("F_RelAcompanhamentoAdiantFornec"));
             if (!filter)
                 return;

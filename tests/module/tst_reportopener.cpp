@@ -114,15 +114,23 @@ void TstReportOpener::modal()
     auto previous = keldo::data::setLocalClock(&wholeSecondNow);
     QPointer<TF_RelAcompanhamentoAdiantFornec> window;
     bool wasShown = false;
-    QTimer::singleShot(0, [&] {
+    // Polled: the window's creation handles pending events before the window exists.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
         window = F_RelAcompanhamentoAdiantFornec;
-        if (window && QTest::qWaitForWindowActive(window)) {
+        if (!window || !window->isVisible())
+            return;
+        poll.stop();
+        if (QTest::qWaitForWindowActive(window)) {
             wasShown = window->Modal();
             QTest::mouseClick(window->B_Sair, Qt::LeftButton);
         }
     });
+    poll.start();
     startOfASecond();
     keldo::module::openAdvanceReport(true);
+    poll.stop();
     keldo::data::setLocalClock(previous);
     QCOMPARE(wasShown, shown);
     QCOMPARE(dialogs->texts(), shown ? QStringList{} : QStringList{kWarning});
