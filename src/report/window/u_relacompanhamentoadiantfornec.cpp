@@ -40,7 +40,7 @@ const QString kTodos = QStringLiteral("< Todos >");
 const QString kTodas = QStringLiteral("< Todas >");
 
 constexpr int kLabelLeft = 12;
-constexpr int kFieldLeft = 110;
+constexpr int kFieldLeft = 122;
 constexpr int kRowHeight = 21;
 
 QLabel* rowLabel(QWidget* parent, int top, const QString& caption)
@@ -169,7 +169,7 @@ void TF_RelAcompanhamentoAdiantFornec::buildControls()
     const int step = 27;
     rowLabel(this, top, QStringLiteral("Empresa"));
     DBLookupComboBox1 = new ui::TDBLookupComboBox(this, QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setGeometry(kFieldLeft, top, 385, kRowHeight);
+    DBLookupComboBox1->setGeometry(kFieldLeft, top, 507 - kFieldLeft - 12, kRowHeight);
     DBLookupComboBox1->SetKeyField(QStringLiteral("CODIGO"));
     DBLookupComboBox1->SetListField(QStringLiteral("RAZAO_SOCIAL"));
     DBLookupComboBox1->SetListSource(Q_Empresa);
