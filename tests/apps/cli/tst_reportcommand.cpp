@@ -300,10 +300,10 @@ QStringList filesIn(const QString& dir)
 
 void TestReportCommand::layoutOptions()
 {
-    const Options o =
-        cli::reportcommand::parseArguments({"--db", "x.db", "--output", "r.PDF", "--emissao",
-                                   "01/07/2024 08:15", "--empresa-atual", "2", "--usuario", "ana"},
-                                  kToday);
+    const Options o = cli::reportcommand::parseArguments(
+        {"--db", "x.db", "--output", "r.PDF", "--emissao", "01/07/2024 08:15", "--empresa-atual",
+         "2", "--usuario", "ana"},
+        kToday);
     QCOMPARE(o.format, cli::reportcommand::OutputFormat::Pdf);
     QCOMPARE(*o.printDateTime, format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0));
     QCOMPARE(o.currentCompany, 2.0);
@@ -355,7 +355,8 @@ void TestReportCommand::pdfOfEachLayout()
     smallReport(fx);
     const QString dir = QFileInfo(fx.path()).absolutePath();
     const QString out = dir + "/report.pdf";
-    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
+    QCOMPARE(runQuietly(
+                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
              int(cli::reportcommand::Success));
     QCOMPARE(filesIn(dir), (QStringList{"advances.db", "report.pdf"}));
     QCOMPARE(QFileInfo(out).permissions() & QFile::ReadGroup, QFile::ReadGroup);
@@ -383,9 +384,9 @@ void TestReportCommand::pngPages()
     old.close();
     // With progress asked for (a terminal), one line that each page rewrites, cleared at the end.
     std::FILE* err = std::tmpfile();
-    QCOMPARE(cli::reportcommand::run(
-                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << "--analitico", kToday),
-                 err, true),
+    QCOMPARE(cli::reportcommand::run(cli::reportcommand::parseArguments(
+                                         layoutArgs(fx.path(), out) << "--analitico", kToday),
+                                     err, true),
              int(cli::reportcommand::Success));
     const QString progress = readAll(err);
     std::fclose(err);
