@@ -58,7 +58,7 @@ void whenShown(const QString& name, std::function<void(QWidget*)> action)
 QWidget* waitForWindow(const QString& name)
 {
     QWidget* found = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             found = visibleTopLevel(name);
             return found && QApplication::activeWindow() == found;
