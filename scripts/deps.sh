@@ -8,10 +8,11 @@ packages=(
     clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libgl-dev
-    libsqlite3-dev sqlite3 libxlsxwriter-dev unixodbc-dev
+    libsqlite3-dev sqlite3 libxlsxwriter-dev unixodbc-dev unixodbc odbcinst libsqliteodbc
     fonts-liberation2 fontconfig
     clang-format
     poppler-utils xvfb xauth
+    libharfbuzz-dev libdeflate-dev zlib1g-dev qpdf
     python3-openpyxl
 )
 

@@ -5,7 +5,9 @@
 #include "tdatetime.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <stdexcept>
 
 namespace keldo::cli {
 
@@ -21,6 +23,19 @@ QString csvQuote(const QString& text)
     return u'"' + quoted + u'"';
 }
 
+QString csvText(const QString& text, CsvCells cells)
+{
+    if (cells == CsvCells::Raw)
+        return csvQuote(text);
+    QString safe = text;
+    safe.replace(QChar(u'\0'), QChar(0xFFFD));
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (safe.isEmpty() || !formulaStarts.contains(safe.front()))
+        return csvQuote(safe);
+    safe.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QStringLiteral("\"'") + safe + u'"';
+}
+
 QString csvNumber(double value)
 {
     if (value == 0.0)
@@ -34,7 +49,7 @@ QString csvNumber(double value)
     return ec == std::errc() ? QString::fromLatin1(buf, end - buf) : QString();
 }
 
-QString csvValue(const TField& field)
+QString csvValue(const TField& field, CsvCells cells)
 {
     if (field.IsNull())
         return {};
@@ -49,7 +64,7 @@ QString csvValue(const TField& field)
     case ftBlob:
         return QString::fromLatin1(field.AsBytes().toHex());
     default:
-        return csvQuote(field.AsString());
+        return csvText(field.AsString(), cells);
     }
 }
 
@@ -57,23 +72,32 @@ namespace {
 
 void writeLine(const QStringList& cells, std::FILE* out)
 {
-    const QByteArray line = (cells.join(u',') + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), out);
+    writeChecked(out, (cells.join(u',') + u'\n').toUtf8());
 }
 
 } // namespace
 
-long long writeCsv(TQuery& query, std::FILE* out)
+void writeChecked(std::FILE* out, const QByteArray& bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out) !=
+            std::size_t(bytes.size()) ||
+        std::ferror(out))
+        throw std::runtime_error(QStringLiteral("cannot write the output: %1")
+                                     .arg(qt_error_string(errno))
+                                     .toStdString());
+}
+
+long long writeCsv(TQuery& query, std::FILE* out, CsvCells cellForm)
 {
     QStringList header;
     for (const QString& name : query.FieldNames())
-        header << csvQuote(name);
+        header << csvText(name, cellForm);
     writeLine(header, out);
     long long rows = 0;
     for (; !query.Eof(); query.Next(), ++rows) {
         QStringList cells;
         for (int i = 0; i < query.FieldCount(); ++i)
-            cells << csvValue(query.Fields(i));
+            cells << csvValue(query.Fields(i), cellForm);
         writeLine(cells, out);
     }
     return rows;

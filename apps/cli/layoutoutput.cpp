@@ -1,9 +1,11 @@
 #include "layoutoutput.h"
 
 #include "pdfdevice.h"
+#include "interruptcleanup.h"
 #include "pngdevice.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -82,12 +84,14 @@ TemporaryBeside::TemporaryBeside(const QString& target) : m_target(target)
     if (!file.open())
         fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
     m_name = file.fileName();
+    m_watch = embedded::removeOnInterrupt(QFile::encodeName(m_name).toStdString());
 }
 
 TemporaryBeside::~TemporaryBeside()
 {
     if (!m_committed)
         QFile::remove(m_name);
+    embedded::forgetOnInterrupt(m_watch);
 }
 
 void TemporaryBeside::commit()
@@ -126,6 +130,9 @@ QStringList writePngs(reporting::TppReport& report, const QString& target,
     QTemporaryDir pages(folderOf(target) + QStringLiteral("/.keldo-report-XXXXXX"));
     if (!pages.isValid())
         fail(QStringLiteral("cannot write %1: %2").arg(target, pages.errorString()));
+    const int watch = embedded::removeNumberedFolderOnInterrupt(
+        QFile::encodeName(pages.path()).toStdString(), ".png");
+    const auto forget = qScopeGuard([watch] { embedded::forgetOnInterrupt(watch); });
     reporting::PngDevice png(pages.filePath(QStringLiteral("%1.png")));
     ProgressDevice device(png, progress);
     report.generate(device);

@@ -16,7 +16,8 @@
 namespace keldo::cli {
 
 // A file name beside a target for writing the target's content; the file is removed when this
-// goes out of scope unless commit() moved it over the target (with the usual permissions).
+// goes out of scope unless commit() moved it over the target (with the usual permissions), and
+// also when SIGINT or SIGTERM ends the program while it exists.
 class TemporaryBeside
 {
 public:
@@ -32,6 +33,7 @@ private:
     QString m_target;
     QString m_name;
     bool m_committed = false;
+    int m_watch = -1;
 };
 
 // Called with each page number as the page is done.

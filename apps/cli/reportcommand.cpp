@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -119,8 +121,8 @@ bool applySwitch(const QString& arg, AdvanceFilter& f)
 void applyValue(const QString& arg, const QString& value, Options& o)
 {
     AdvanceFilter& f = o.filter;
-    if (arg == QLatin1String("--db"))
-        o.database = value;
+    if (o.connection.take(arg, [&value] { return value; }))
+        o.database = o.connection.file;
     else if (arg == QLatin1String("--output"))
         o.output = value;
     else if (arg == QLatin1String("--empresa"))
@@ -147,6 +149,7 @@ void applyValue(const QString& arg, const QString& value, Options& o)
         o.currentCompany = parseCode(arg, value);
     else if (arg == QLatin1String("--usuario"))
         o.user = value;
+
     else
         usageError(QStringLiteral("unknown option %1").arg(arg));
 }
@@ -172,7 +175,7 @@ db::TQuery& chosenQuery(report::ReportQueries& queries, const Options& options)
     }
 }
 
-void writeCsvFile(db::TQuery& query, const QString& path)
+void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
 {
     TemporaryBeside temporary(path);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
@@ -184,7 +187,11 @@ void writeCsvFile(db::TQuery& query, const QString& path)
     if (!file)
         throw cannotWrite();
     query.First();
-    writeCsv(query, file.get());
+    try {
+        writeCsv(query, file.get(), cells);
+    } catch (const std::runtime_error&) {
+        throw cannotWrite();
+    }
     if (std::fflush(file.get()) != 0 || std::ferror(file.get()) || std::fclose(file.release()) != 0)
         throw cannotWrite();
     temporary.commit();
@@ -253,12 +260,29 @@ void writeLayout(report::ReportQueries& queries, const Options& options, std::FI
         writePngs(layout, options.output, line.progress);
 }
 
+// The same file by any name: a symbolic or hard link, a path through another folder.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa = {}, sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 } // namespace
 
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-report --db FILE --output FILE.csv|FILE.xlsx|FILE.pdf|FILE.png [options]\n"
+        "usage: keldo-report --db FILE|--dsn NAME|--connect STRING --output "
+        "FILE.csv|FILE.xlsx|FILE.pdf|FILE.png\n"
+        "                    [options]\n"
+        "  --db FILE              an embedded database file\n"
+        "  --dsn NAME             an ODBC data source (user and password from KELDO_USER_NAME\n"
+        "                         and KELDO_PASSWORD)\n"
+        "  --connect STRING       an ODBC connection string\n"
+        "  --dialect sqlite       the ODBC data source is a SQLite database (statements through\n"
+        "                         the Oracle dialect bridge)\n"
         "  --output FILE.pdf      the chosen layout as the preview shows it\n"
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
@@ -276,14 +300,16 @@ QString usage()
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
-        "                         query whose rows go to the CSV or XLSX (default: the layout's "
-        "main\n"
-        "                         one)\n"
+        "                         query whose rows go to the CSV or XLSX (default: the layout's\n"
+        "                         main one)\n"
         "  --emissao 'DD/MM/YYYY HH:MM'  print date-time in the page footer (default now)\n"
         "  --empresa-atual N      the session's current company, whose logo heads the report\n"
         "                         (default 1)\n"
         "  --usuario NAME         database user named in the page footer (default: the\n"
-        "                         operating-system user)\n");
+        "                         operating-system user)\n"
+        "  --raw-csv              CSV text cells exactly as stored (by default a text starting\n"
+        "                         with = + - @ gets a leading ' so spreadsheets show it as "
+        "text)\n");
 }
 
 Options parseArguments(const QStringList& args, report::TDateTime today)
@@ -294,14 +320,17 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         const QString& arg = args[i];
         if (applySwitch(arg, o.filter))
             continue;
+        if (arg == QLatin1String("--raw-csv")) {
+            o.rawCsv = true;
+            continue;
+        }
         if (!arg.startsWith(QLatin1String("--")))
             usageError(QStringLiteral("unexpected argument '%1'").arg(arg));
         if (i + 1 >= args.size())
             usageError(QStringLiteral("%1 needs a value").arg(arg));
         applyValue(arg, args[++i], o);
     }
-    if (o.database.isEmpty())
-        usageError(QStringLiteral("--db FILE is required"));
+    o.connection.validate();
     if (o.output.isEmpty())
         usageError(QStringLiteral("--output FILE is required"));
     const QString suffix = QFileInfo(o.output).suffix().toLower();
@@ -317,6 +346,9 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         usageError(
             QStringLiteral("--output: unsupported format of '%1' (use .csv, .xlsx, .pdf or .png)")
                 .arg(o.output));
+    if (o.format != OutputFormat::Png && !o.database.isEmpty() && sameFile(o.database, o.output))
+        usageError(
+            QStringLiteral("--output %1 is the database file; choose another name").arg(o.output));
     const bool rows = o.format == OutputFormat::Csv || o.format == OutputFormat::Xlsx;
     if (!rows && o.query != QueryChoice::Layout)
         usageError(QStringLiteral(
@@ -334,15 +366,15 @@ int run(const Options& options, std::FILE* err, bool progress)
     try {
         db::TDatabase database;
         database.SetDatabaseName(kDatabaseName);
-        database.SetDriverName(QStringLiteral("SQLITE"));
-        QStringList params{QStringLiteral("PATH=") + options.database};
-        if (!options.user.isEmpty())
+        QStringList params;
+        if (!options.user.isEmpty() && !options.database.isEmpty())
             params << QStringLiteral("USER NAME=") + options.user;
-        database.SetParams(params);
+        options.connection.configure(database, params);
         database.Open();
         report::ReportQueries queries(kDatabaseName);
         if (options.format == OutputFormat::Csv) {
-            writeCsvFile(chosenQuery(queries, options), options.output);
+            writeCsvFile(chosenQuery(queries, options), options.output,
+                         options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
         } else if (options.format == OutputFormat::Xlsx) {
             exporting::TXLSReadWriteII5 xls;
             exporting::GravarPlanilhaRelatorio(chosenQuery(queries, options), xls, options.output);

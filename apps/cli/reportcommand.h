@@ -4,9 +4,11 @@
 // report query in keldo-sql's CSV form), PDF (the chosen layout as the preview shows it) or PNG
 // (one numbered file per page of that layout) or XLSX (the rows of that query in the workbook
 // the report windows' spreadsheet export writes). Exit status 0 on success, 1 on a database error
-// (its message on stderr), 2 on a usage error or a filter the report refuses (its message).
+// (its message on stderr), 2 on a usage error or a filter the report refuses (its message). An
+// output that is the database file itself (by any name: a link, another path) is a usage error.
 
 #include "advancefilter.h"
+#include "connectionoptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +43,8 @@ enum class OutputFormat
 
 struct Options
 {
-    QString database;
+    ConnectionOptions connection;
+    QString database; // the file of --db (empty for an ODBC data source)
     QString output;
     OutputFormat format = OutputFormat::Csv;
     report::AdvanceFilter filter;
@@ -52,6 +55,7 @@ struct Options
     std::optional<double> printDateTime;
     double currentCompany = 1;
     QString user;
+    bool rawCsv = false; // CSV text cells exactly as stored, not made safe for spreadsheets
 };
 
 // `today` fills the dates that are not given and the purchase-order year. Throws

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace keldo::cli::sqlcommand {
@@ -30,8 +32,13 @@ const QString kDatabaseName = QStringLiteral("KELDO_SQL");
 
 void print(std::FILE* out, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), out);
+    writeChecked(out, text.toUtf8());
+}
+
+void finish(std::FILE* out)
+{
+    if (std::fflush(out) != 0 || std::ferror(out))
+        writeChecked(out, {}); // throws with the stream's reason
 }
 
 // Numbers as numbers, d:DD/MM/YYYY as a date, anything else as text.
@@ -51,8 +58,13 @@ void assignParam(TParam& param, const QString& value)
         const std::string text = value.toStdString();
         double number = 0;
         const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-        std::from_chars(begin, text.data() + text.size(), number);
-        param.AsFloat(number);
+        const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), number);
+        // The database's rule for a number out of range, naming the value; a value too small
+        // to hold is zero, as the database rounds it.
+        if (ec == std::errc::result_out_of_range && std::fabs(std::strtod(begin, nullptr)) > 1)
+            throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow: --param %1=%2")
+                                     .arg(param.Name(), value));
+        param.AsFloat(ec == std::errc() ? number : 0.0);
     } else {
         param.AsString(value);
     }
@@ -85,10 +97,19 @@ void bindParams(TQuery& query, const Options& options)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-sql --db FILE [--param NAME=VALUE]... [--translate] STATEMENT\n"
+        "usage: keldo-sql --db FILE|--dsn NAME|--connect STRING [--dialect sqlite]\n"
+        "                 [--param NAME=VALUE]... [--translate] [--raw-csv] STATEMENT\n"
+        "  --db FILE           an embedded database file\n"
+        "  --dsn NAME          an ODBC data source (user and password from KELDO_USER_NAME and\n"
+        "                      KELDO_PASSWORD)\n"
+        "  --connect STRING    an ODBC connection string\n"
+        "  --dialect sqlite    the ODBC data source is a SQLite database: statements go through\n"
+        "                      the Oracle dialect bridge (default: sent unchanged)\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
         "                      anything else as text\n"
-        "  --translate         print the SQLite text instead of running the statement\n");
+        "  --translate         print the SQLite text instead of running the statement\n"
+        "  --raw-csv           text cells exactly as stored (by default a text starting with\n"
+        "                      = + - @ gets a leading ' so that spreadsheets show it as text)\n");
 }
 
 Options parseArguments(const QStringList& args)
@@ -102,8 +123,8 @@ Options parseArguments(const QStringList& args)
                 usageError(QStringLiteral("%1 needs a value").arg(arg));
             return args[++i];
         };
-        if (arg == QLatin1String("--db")) {
-            options.database = next();
+        if (options.connection.take(arg, next)) {
+            continue;
         } else if (arg == QLatin1String("--param")) {
             const QString pair = next();
             const qsizetype eq = pair.indexOf(u'=');
@@ -112,6 +133,8 @@ Options parseArguments(const QStringList& args)
             options.params.emplace_back(pair.left(eq), pair.mid(eq + 1));
         } else if (arg == QLatin1String("--translate")) {
             options.translate = true;
+        } else if (arg == QLatin1String("--raw-csv")) {
+            options.rawCsv = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             usageError(QStringLiteral("unknown option %1").arg(arg));
         } else if (haveStatement) {
@@ -123,34 +146,38 @@ Options parseArguments(const QStringList& args)
     }
     if (!haveStatement || options.statement.trimmed().isEmpty())
         usageError(QStringLiteral("no statement given"));
-    if (options.database.isEmpty() && !options.translate)
-        usageError(QStringLiteral("--db FILE is required"));
+    if (!options.translate)
+        options.connection.validate();
     return options;
 }
 
 int run(const Options& options, std::FILE* out, std::FILE* err)
 {
     try {
-        if (options.translate)
-            return translateOnly(options, out);
+        if (options.translate) {
+            translateOnly(options, out);
+            finish(out);
+            return Success;
+        }
         TDatabase database;
         database.SetDatabaseName(kDatabaseName);
-        database.SetDriverName(QStringLiteral("SQLITE"));
-        database.SetParams({QStringLiteral("PATH=") + options.database});
+        options.connection.configure(database);
         TQuery query;
         query.SetDatabaseName(kDatabaseName);
         query.SQL().SetText(options.statement);
         bindParams(query, options);
         if (query.execute())
-            writeCsv(query, out);
+            writeCsv(query, out, options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
         else
             print(out, QStringLiteral("ROWS_AFFECTED\n%1\n").arg(query.RowsAffected()));
+        finish(out);
         return Success;
     } catch (const std::invalid_argument& e) {
-        print(err, QStringLiteral("keldo-sql: %1\n").arg(QString::fromUtf8(e.what())));
+        std::fprintf(err, "keldo-sql: %s\n", e.what());
         return UsageFailure;
     } catch (const std::exception& e) {
-        print(err, QString::fromUtf8(e.what()) + u'\n');
+        const QByteArray message = QByteArray(e.what()) + '\n';
+        std::fwrite(message.constData(), 1, std::size_t(message.size()), err);
         return DatabaseFailure;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The keldo-sql command: parses the command line, runs the statement and writes the result.
-// Exit status 0 on success, 1 on a database error (its message on stderr), 2 on a usage error.
+// Exit status 0 on success, 1 on a database error or an output that could not be written in full
+// (the message on stderr), 2 on a usage error. The output is checked to the final flush.
+
+#include "connectionoptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +23,11 @@ enum ExitStatus
 
 struct Options
 {
-    QString database;
+    ConnectionOptions connection;
     QString statement;
     std::vector<std::pair<QString, QString>> params; // NAME, VALUE as given
     bool translate = false;
+    bool rawCsv = false; // text cells exactly as stored, not made safe for spreadsheets
 };
 
 // Throws std::invalid_argument with the reason for a usage error.

@@ -20,8 +20,17 @@ HostSession::HostSession(const QString& databaseFile)
             QStringLiteral("The database file %1 does not exist.").arg(databaseFile));
     keldo::embedded::installEmbeddedDatabase();
     m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
-    m_handle =
-        keldo::db::Session::defaultSession().openConnection(QStringLiteral("SQLITE"), m_params);
+    open(QStringLiteral("SQLITE"));
+}
+
+HostSession::HostSession(const QString& driverName, const QStringList& params) : m_params(params)
+{
+    open(driverName);
+}
+
+void HostSession::open(const QString& driverName)
+{
+    m_handle = keldo::db::Session::defaultSession().openConnection(driverName, m_params);
     m_database = std::make_unique<keldo::db::TDatabase>();
     m_database->SetDatabaseName(kHostDatabase);
     m_database->SetHandle(m_handle);
@@ -29,6 +38,11 @@ HostSession::HostSession(const QString& databaseFile)
 
 HostSession::~HostSession()
 {
+    try {
+        deleteSessionRows();
+    } catch (const std::exception&) {
+        // Nothing more can be done about them here; the explicit call reports.
+    }
     m_database.reset();
     if (m_handle)
         keldo::db::Session::defaultSession().closeConnection(m_handle);
@@ -53,6 +67,7 @@ void HostSession::writeSessionRows(int language, double company)
     q.SQL().SetText(QStringLiteral("insert into KELDO.KELDO_SESSION (NAME, N_VALUE, C_VALUE) "
                                    "values (:NAME, :N_VALUE, :C_VALUE)"));
     int order = 1;
+    m_rowsWritten = true;
     for (const QString& row : rows) {
         const int eq = row.indexOf(QLatin1Char('='));
         q.ParamByName(QStringLiteral("NAME")).AsString(QStringLiteral("*BDE*") + row.left(eq));
@@ -60,6 +75,21 @@ void HostSession::writeSessionRows(int language, double company)
         q.ParamByName(QStringLiteral("C_VALUE")).AsString(row.mid(eq + 1));
         q.ExecSQL();
     }
+}
+
+} // namespace keldo::host
+
+namespace keldo::host {
+
+void HostSession::deleteSessionRows()
+{
+    if (!m_rowsWritten || !m_database)
+        return;
+    keldo::db::TQuery q;
+    q.SetDatabaseName(kHostDatabase);
+    q.SQL().SetText(QStringLiteral("delete from KELDO.KELDO_SESSION where NAME like '*BDE*%'"));
+    q.ExecSQL();
+    m_rowsWritten = false;
 }
 
 } // namespace keldo::host

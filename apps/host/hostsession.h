@@ -21,6 +21,9 @@ class HostSession
 public:
     // Opens the embedded database file; throws EDatabaseError (missing file, not a database).
     explicit HostSession(const QString& databaseFile);
+    // Opens a connection of the data-access layer's driver `driverName` (an ODBC data source);
+    // throws EDatabaseError.
+    HostSession(const QString& driverName, const QStringList& params);
     ~HostSession();
 
     keldo::db::DatabaseHandle handle() const { return m_handle; }
@@ -29,9 +32,16 @@ public:
     void setCompany(double company);
     // Writes the connection parameters plus LANGUAGE and DEFAULT COMPANY as session rows.
     void writeSessionRows(int language, double company);
+    // Deletes every session row of the hand-over ("*BDE*..."): the module deletes them when it
+    // reads them, but rows that may carry passwords must not outlive a failed hand-over. Also
+    // done by the destructor, quietly.
+    void deleteSessionRows();
 
 private:
+    void open(const QString& driverName);
+
     QStringList m_params;
+    bool m_rowsWritten = false;
     keldo::db::DatabaseHandle m_handle = nullptr;
     std::unique_ptr<keldo::db::TDatabase> m_database;
 };

@@ -2,8 +2,10 @@
 // makes a company current, writes its session rows, loads the module, hands it the connection
 // with DBSync, offers the module's report in its menu, and calls LibExit before unloading.
 
+#include "connectionoptions.h"
 #include "hostsession.h"
 #include "hostwindow.h"
+#include "modalwatch.h"
 #include "moduleloader.h"
 
 #include <QApplication>
@@ -23,10 +25,19 @@ int fail(const QString& text, bool quiet)
     return 1;
 }
 
+// Without a window the host needs no display: Qt starts on its offscreen platform.
+void offscreenWithoutWindow(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--no-window") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    offscreenWithoutWindow(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("keldo-host"));
     QCommandLineParser parser;
@@ -46,22 +57,51 @@ int main(int argc, char** argv)
     const QCommandLineOption noWindowOption(
         QStringLiteral("no-window"),
         QStringLiteral("Load the module, hand it the connection and exit without a window."));
-    parser.addOptions({dbOption, companyOption, languageOption, moduleOption, noWindowOption});
+    const QCommandLineOption dsnOption(
+        QStringLiteral("dsn"),
+        QStringLiteral("ODBC data source (user and password from KELDO_USER_NAME and "
+                       "KELDO_PASSWORD)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption connectOption(QStringLiteral("connect"),
+                                           QStringLiteral("ODBC connection string."),
+                                           QStringLiteral("STRING"));
+    const QCommandLineOption dialectOption(
+        QStringLiteral("dialect"),
+        QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
+                       "the Oracle dialect bridge)."),
+        QStringLiteral("oracle|sqlite"), QStringLiteral("oracle"));
+    parser.addOptions({dbOption, dsnOption, connectOption, dialectOption, companyOption,
+                       languageOption, moduleOption, noWindowOption});
     parser.process(app);
     const bool quiet = parser.isSet(noWindowOption);
 
-    if (!parser.isSet(dbOption))
-        return fail(QStringLiteral("Give the database file with --db FILE."), quiet);
+    keldo::cli::ConnectionOptions connection;
+    connection.file = parser.value(dbOption);
+    connection.dsn = parser.value(dsnOption);
+    connection.connect = parser.value(connectOption);
+    try {
+        connection.sqliteDialect =
+            keldo::cli::ConnectionOptions::parseDialect(parser.value(dialectOption));
+        if (!connection.given())
+            return fail(QStringLiteral("Give the database file with --db FILE. An ODBC data "
+                                       "source: --dsn NAME or --connect STRING."),
+                        quiet);
+        connection.validate();
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), quiet);
+    }
     bool okCompany = false, okLanguage = false;
     const double company = parser.value(companyOption).toDouble(&okCompany);
     const int language = parser.value(languageOption).toInt(&okLanguage);
     if (!okCompany || !okLanguage)
         return fail(QStringLiteral("--company and --language take numbers."), quiet);
 
-    const QString dbFile = parser.value(dbOption);
+    const QString dbFile = connection.shownName();
     std::unique_ptr<keldo::host::HostSession> session;
     try {
-        session = std::make_unique<keldo::host::HostSession>(dbFile);
+        session = connection.file.isEmpty() ? std::make_unique<keldo::host::HostSession>(
+                                                  connection.driverName(), connection.params())
+                                            : std::make_unique<keldo::host::HostSession>(dbFile);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }
@@ -82,15 +122,35 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }
-    module->dbSync()(0, session->handle(), 0);
-
     int result = 0;
+    {
+        // Without a window a modal error window would wait for ever: its text goes to stderr.
+        std::unique_ptr<keldo::host::ModalWatch> watch;
+        if (quiet)
+            watch = std::make_unique<keldo::host::ModalWatch>(stderr);
+        module->dbSync()(0, session->handle(), 0);
+        if (watch && watch->failed())
+            result = 1;
+    }
+    try {
+        session->deleteSessionRows();
+    } catch (const std::exception& e) {
+        result = fail(QString::fromUtf8(e.what()), quiet);
+    }
+
     if (!quiet) {
         keldo::host::HostWindow window(*module, *session, dbFile, language, company);
         window.show();
         result = app.exec();
     }
-    module->libExit();
+    {
+        std::unique_ptr<keldo::host::ModalWatch> watch;
+        if (quiet)
+            watch = std::make_unique<keldo::host::ModalWatch>(stderr);
+        module->libExit();
+        if (watch && watch->failed())
+            result = 1;
+    }
     module.reset(); // unload before the connection and the application go
     return result;
 }

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,9 @@ int main(int argc, char* argv[])
         if (runtimeDir->isValid())
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
     }
+    // Past a file-size limit a write fails with EFBIG and is reported (and the temporary file
+    // removed), instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -5,11 +5,15 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write fails with EFBIG and is reported, instead of the signal
+    // ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -3,8 +3,16 @@
 // QPdfWriter without any layout, for the ratio. Each case runs in its own process so that its
 // peak resident size (getrusage) is its own. Figures only; nothing here fails on time.
 //
+//   pdf        the engine to PDF (PdfDevice, libdeflate)
+//   pdf-zlib   the same with zlib at the same level, to choose the compressor by
+//   qtpdf      the engine to PDF through QPdfWriter (QtPdfDevice)
+//   list       the engine to the page list only
+//   device     the page list laid out first, then PdfDevice on it (RESULT: the device only)
+//   qtdevice   the same with QtPdfDevice
+//   raw        the page list, then its texts and lines drawn on QPdfWriter without a device
+//
 //   bench_reporting               all cases, a table
-//   bench_reporting pdf 100000    one case: "RESULT <pages> <seconds> <peak KB>"
+//   bench_reporting pdf 100000    one case: "RESULT <pages> <wall s> <CPU s> <peak KB>"
 
 #include "benchlayout.h"
 
@@ -12,6 +20,7 @@
 #include "pagelist.h"
 #include "pagelistdevice.h"
 #include "pdfdevice.h"
+#include "qtpdfdevice.h"
 #include "textmetrics.h"
 
 #include <QElapsedTimer>
@@ -82,6 +91,29 @@ double drawRaw(const PageList& pages, const QString& file)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The device fed from a page list already laid out: the device's own cost.
+void feed(const PageList& pages, Device& device)
+{
+    PageSetup setup;
+    setup.paperWidth = pages.page(0).widthMm();
+    setup.paperHeight = pages.page(0).heightMm();
+    device.startJob(setup, pages.sharedResources());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        Page copy = pages.page(i);
+        device.receivePage(std::move(copy));
+    }
+    device.endJob();
+}
+
+std::unique_ptr<Device> pdfDevice(const QString& kind, const QString& file)
+{
+    if (kind == QLatin1String("qtpdf") || kind == QLatin1String("qtdevice"))
+        return std::make_unique<QtPdfDevice>(file);
+    return std::make_unique<PdfDevice>(file, kind == QLatin1String("pdf-zlib")
+                                                 ? PdfDevice::Compression::Zlib
+                                                 : PdfDevice::Compression::Libdeflate);
+}
+
 int runCase(const QString& kind, int rows)
 {
     bench::BenchReport r(rows);
@@ -89,14 +121,19 @@ int runCase(const QString& kind, int rows)
     int pages = 0;
     double seconds = 0.0, cpu = 0.0;
     QElapsedTimer timer;
-    if (kind == QLatin1String("pdf")) {
-        PdfDevice device(file);
+    const bool direct = kind == QLatin1String("pdf") || kind == QLatin1String("pdf-zlib") ||
+                        kind == QLatin1String("qtpdf");
+    if (direct) {
+        const auto device = pdfDevice(kind, file);
         timer.start();
         const double cpu0 = cpuSeconds();
-        r.report.generate(device);
+        r.report.generate(*device);
         cpu = cpuSeconds() - cpu0;
         seconds = timer.nsecsElapsed() / 1e9;
-        pages = device.pageCount();
+        if (auto* ours = dynamic_cast<PdfDevice*>(device.get()))
+            pages = ours->pageCount();
+        else
+            pages = static_cast<QtPdfDevice*>(device.get())->pageCount();
     } else {
         PageList list;
         PageListDevice device(list);
@@ -110,9 +147,17 @@ int runCase(const QString& kind, int rows)
             cpu0 = cpuSeconds();
             seconds = drawRaw(list, file);
             cpu = cpuSeconds() - cpu0;
+        } else if (kind != QLatin1String("list")) {
+            const auto pdf = pdfDevice(kind, file);
+            timer.start();
+            cpu0 = cpuSeconds();
+            feed(list, *pdf);
+            cpu = cpuSeconds() - cpu0;
+            seconds = timer.nsecsElapsed() / 1e9;
         }
     }
-    QFile::remove(file);
+    if (qEnvironmentVariableIsEmpty("KELDO_BENCH_KEEP")) // kept for a person to look at
+        QFile::remove(file);
     QTextStream(stdout) << "RESULT " << pages << ' ' << seconds << ' ' << cpu << ' ' << peakKb()
                         << '\n';
     return 0;
@@ -153,8 +198,8 @@ int main(int argc, char** argv)
     // Wall time depends on what else the machine runs; CPU time is the process's own.
     out << "case                rows    pages   wall s    CPU s  pages/CPU s  peak MB\n";
     for (int rows : {10000, 100000}) {
-        Result pdf, raw;
-        for (const char* kind : {"pdf", "list", "raw"}) {
+        Result pdf, raw, device, qtdevice;
+        for (const char* kind : {"pdf", "pdf-zlib", "qtpdf", "list", "device", "qtdevice", "raw"}) {
             const Result r = runChild(app.applicationFilePath(), QString::fromLatin1(kind), rows);
             out << QString::fromLatin1(kind).leftJustified(16)
                 << QString::number(rows).rightJustified(8)
@@ -167,10 +212,16 @@ int main(int argc, char** argv)
                 pdf = r;
             if (QLatin1String(kind) == QLatin1String("raw"))
                 raw = r;
+            if (QLatin1String(kind) == QLatin1String("device"))
+                device = r;
+            if (QLatin1String(kind) == QLatin1String("qtdevice"))
+                qtdevice = r;
         }
         out << "engine PDF / raw QPdfWriter at " << rows << " rows: CPU "
             << QString::number(raw.cpu > 0 ? pdf.cpu / raw.cpu : 0, 'f', 2) << ", wall "
             << QString::number(raw.seconds > 0 ? pdf.seconds / raw.seconds : 0, 'f', 2) << "\n";
+        out << "QtPdfDevice / PdfDevice on the same page list at " << rows << " rows: CPU "
+            << QString::number(device.cpu > 0 ? qtdevice.cpu / device.cpu : 0, 'f', 2) << "\n";
         out.flush();
     }
     return 0;

@@ -6,8 +6,10 @@
 // KELDO_ROLE_PASSWORD, KELDO_DRIVER_NAME, KELDO_DATABASE_PATH) or from a settings file
 // (KELDO_SETTINGS, default ~/.config/keldo/module.ini, section [connection], keys ServerName,
 // UserName, Password, RolePassword, DriverName, DatabasePath); the environment wins. No secret
-// has a built-in value. A settings file that others may read is refused (its secrets would not be
-// private); nothing here ever prints a value.
+// has a built-in value. The settings file is used only when it is a regular file (not a symbolic
+// link, a FIFO or a device), belongs to the user running the program and only its owner may read
+// or change it; a refused file is reported once with the reason (as a Qt warning, which reaches
+// stderr) and kept in fileProblem. Nothing here ever prints a value.
 
 #include <QString>
 

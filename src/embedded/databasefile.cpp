@@ -1,6 +1,7 @@
 #include "databasefile.h"
 
 #include "demodata.h"
+#include "interruptcleanup.h"
 #include "schema.h"
 
 #include <sqlite3.h>
@@ -44,13 +45,17 @@ public:
         ::fchmod(fd, 0666 & ~mask);
         ::close(fd);
         m_path = pattern;
+        m_watch = removeOnInterrupt(m_path);
+        m_watchJournal = removeOnInterrupt(m_path + "-journal");
     }
     ~TemporaryFile()
     {
-        if (m_path.empty())
-            return;
-        std::remove(m_path.c_str());
-        std::remove((m_path + "-journal").c_str());
+        if (!m_path.empty()) {
+            std::remove(m_path.c_str());
+            std::remove((m_path + "-journal").c_str());
+        }
+        forgetOnInterrupt(m_watch);
+        forgetOnInterrupt(m_watchJournal);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -60,6 +65,8 @@ public:
 
 private:
     std::string m_path;
+    int m_watch = -1;
+    int m_watchJournal = -1;
 };
 
 struct Connection
@@ -114,6 +121,17 @@ void moveIntoPlace(const std::string& from, const std::string& output, bool repl
     throw failure(output, std::strerror(errno));
 }
 
+// --force is for an older database: a device, a FIFO, a socket or a folder under the name is
+// never replaced (as root, renaming over /dev/null would succeed).
+void refuseToReplaceSpecialFile(const std::string& output)
+{
+    struct stat st = {};
+    if (::lstat(output.c_str(), &st) != 0)
+        return; // nothing there yet; rename() reports any other problem
+    if (!S_ISREG(st.st_mode))
+        throw failure(output, "not a regular file; --force replaces regular files only");
+}
+
 } // namespace
 
 DatabaseFileResult buildDatabaseFile(const DatabaseFileOptions& options)
@@ -123,6 +141,7 @@ DatabaseFileResult buildDatabaseFile(const DatabaseFileOptions& options)
     std::error_code error;
     if (!options.replace && fs::exists(options.output, error))
         throw failure(options.output, "the file exists (use --force to replace it)");
+    refuseToReplaceSpecialFile(options.output);
     if (options.advances < 0)
         throw std::runtime_error("the number of advances cannot be negative");
 

@@ -25,6 +25,8 @@
 
 namespace keldo::forms {
 
+TF_Preview* F_Preview = nullptr;
+
 using reportviewer::Viewer;
 using toolkit::Bind;
 

@@ -104,4 +104,7 @@ private:
     bool Executed = false;
 };
 
+// The preview window being shown by the report-window base; null when none is.
+extern TF_Preview* F_Preview;
+
 } // namespace keldo::forms

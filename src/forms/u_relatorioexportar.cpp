@@ -1,7 +1,8 @@
 #include "u_relatorioexportar.h"
 
 #include "dialogservice.h"
-#include "exportacaorelatorio.h"
+#include "c_print_form5.h"
+#include "tapplication.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,8 +80,8 @@ TF_RelatorioExportar::~TF_RelatorioExportar() = default;
 void TF_RelatorioExportar::FormCreate(QObject* Sender)
 {
     TF_Single_Form5::FormCreate(Sender);
-    m_exportacao = std::make_unique<TExportacaoRelatorio>();
-    F_Print_Form5 = m_exportacao.get();
+    // Never shown: it only runs the export operations.
+    F_Print_Form5 = toolkit::Application()->CreateForm<TF_Print_Form5>();
 }
 
 void TF_RelatorioExportar::FormShow(QObject* Sender)
@@ -92,8 +93,9 @@ void TF_RelatorioExportar::FormShow(QObject* Sender)
 void TF_RelatorioExportar::FormDestroy(QObject* Sender)
 {
     TF_Single_Form5::FormDestroy(Sender);
+    if (F_Print_Form5)
+        F_Print_Form5->Release();
     F_Print_Form5 = nullptr;
-    m_exportacao.reset();
 }
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*)

@@ -2,20 +2,18 @@
 // TF_RelatorioExportar (unit U_RelatorioExportar): the small modal window in which the user
 // exports a report: the format ("Excel" or "PDF"), the target path (typed, or picked in the save
 // dialog) and "Salvar", which runs the export; several exports can be run from one showing. The
-// export operations run on a hidden holder of them that the window creates with itself and
-// releases with itself. The query and the report are the opener's (not owned); the opener
-// creates the window, fills Q_Registro, ppRelatorio and NumeroTotalColunas, shows it modally and
-// releases it. Failures: an empty path is refused with a message; the spreadsheet export reports
-// its own failures; errors of the PDF export leave the handler through the dispatch point to
-// the module's error handling, and the window stays open.
+// export operations run on a hidden report-window base (F_Print_Form5) that the window creates
+// with itself, owned by the application object, and releases with itself. The query and the report
+// are the opener's (not owned); the opener creates the window, fills Q_Registro, ppRelatorio and
+// NumeroTotalColunas, shows it modally and releases it. Failures: an empty path is refused with a
+// message; the spreadsheet export reports its own failures; errors of the PDF export leave the
+// handler through the dispatch point to the module's error handling, and the window stays open.
 
 #include "c_consult_form5.h"
 
 #include "aliases.h"
 
 #include <QPointer>
-
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -26,8 +24,6 @@ class TQuery;
 }
 
 namespace keldo::forms {
-
-class TExportacaoRelatorio;
 
 class TF_RelatorioExportar : public TF_Consult_Form5
 {
@@ -54,12 +50,6 @@ public:
     keldo::db::TQuery* Q_Registro = nullptr;
     reporting::TppReport* ppRelatorio = nullptr;
     int NumeroTotalColunas = 0;
-
-    // The hidden holder of the export operations, from creation to destruction.
-    TExportacaoRelatorio* F_Print_Form5 = nullptr;
-
-private:
-    std::unique_ptr<TExportacaoRelatorio> m_exportacao;
 };
 
 // The module-wide reference to the open export window; null when none is open.

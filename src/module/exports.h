@@ -12,6 +12,9 @@ extern "C" {
 // Binds the module to the host's open database connection (a handle of the data-access layer's
 // default session), reads and deletes the host's session rows and selects the language.
 void DBSync(std::uint32_t unused1, void* databaseHandle, std::uint32_t unused2);
+// Opens the window of the supplier-advance tracking report; modal when `modal` is set (the call
+// then returns once the window is closed).
+void Ex_F_RelAcompanhamentoAdiantFornec(std::uint32_t unused, bool modal);
 // Destroys the module's shared objects; the last call before the host unloads the library.
 void LibExit(void);
 

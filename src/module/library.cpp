@@ -2,6 +2,7 @@
 
 #include "exports.h"
 #include "modulelifecycle.h"
+#include "reportopener.h"
 
 #include "u_datamodule_library.h"
 #include "session.h"
@@ -55,6 +56,16 @@ KELDO_MODULE_EXPORT void DBSync(std::uint32_t, void* databaseHandle, std::uint32
         if (!DataModule_Library)
             throw std::logic_error("DBSync called after LibExit.");
         DataModule_Library->HandOver(static_cast<keldo::db::DatabaseHandle>(databaseHandle));
+    } catch (...) {
+        keldo::module::reportBoundaryError();
+    }
+}
+
+KELDO_MODULE_EXPORT void Ex_F_RelAcompanhamentoAdiantFornec(std::uint32_t, bool modal)
+{
+    ensureStarted();
+    try {
+        keldo::module::openAdvanceReport(modal);
     } catch (...) {
         keldo::module::reportBoundaryError();
     }

@@ -5,6 +5,7 @@
 #include "c_pesquisaglobal5.h"
 #include "c_pesquisaglobal5report.h"
 #include "formatting.h"
+#include "printing.h"
 #include "tapplication.h"
 #include "u_datamodule_library.h"
 #include "u_erro.h"
@@ -48,6 +49,8 @@ void startUp()
     keldo::forms::F_Erro = g_application->CreateForm<keldo::forms::TF_Erro>();
     DataModule_Library = g_application->CreateForm<TDataModule_Library>();
     keldo::format::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    // Reports sent straight to the printer ("&Imprime") print through the viewer library's path.
+    keldo::reportviewer::installPrinting();
 }
 
 void releaseSharedObjects()

@@ -17,4 +17,9 @@ QString relatorioSinteticoStatement()
     return QString::fromUtf8(sqltext::q_relatoriosintetico).trimmed();
 }
 
+QString empresaStatement()
+{
+    return QString::fromUtf8(sqltext::q_empresa).trimmed();
+}
+
 } // namespace keldo::report

@@ -10,6 +10,7 @@ namespace sqltext {
 extern const char* const q_relatorio;
 extern const char* const q_subrelatorio;
 extern const char* const q_relatoriosintetico;
+extern const char* const q_empresa;
 } // namespace sqltext
 
 // Advance list, tag "/*PRG7879 2*/".
@@ -18,5 +19,8 @@ QString relatorioStatement();
 QString subRelatorioStatement();
 // Synthetic summary, tag "/*PRG7879 3*/".
 QString relatorioSinteticoStatement();
+// Companies of the filter window's list, tag "/*PRG7879*/": the allowed companies and the
+// row 0 "<Todas>", ordered by code.
+QString empresaStatement();
 
 } // namespace keldo::report

@@ -406,8 +406,10 @@ void TstErro::failingTranslation_data()
     QTest::newRow("accounting: recording fails")
         << "ORA-20100: CTB_ONLINE lote recusado"
         << QByteArray(R"(DROP TABLE "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")") << false;
-    // The list is a view whose reading overflows: recording works, listing fails, and the
-    // pending inconsistencies are still cleared (the DELETE of the list then fails as well).
+    // The list is a view whose reading overflows while inconsistencies are pending: recording
+    // works, listing fails, and the clearing block still runs and clears them (its DELETE of
+    // the list comes after the pending ones are gone, so the block, atomic as on the server,
+    // succeeds).
     QTest::newRow("accounting: the list cannot be read")
         << "ORA-20100: CTB_ONLINE lote recusado"
         << QByteArray(R"(DROP TABLE "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO";
@@ -415,7 +417,8 @@ void TstErro::failingTranslation_data()
                    ESPECIE TEXT, DOCUMENTO TEXT, DESCRICAO_ERRO TEXT);
                CREATE VIEW "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" AS
                    SELECT * FROM LISTA UNION ALL
-                   SELECT abs(-9223372036854775807 - 1), NULL, NULL, NULL, NULL, NULL;
+                   SELECT abs(-9223372036854775807 - 1), NULL, NULL, NULL, NULL, NULL
+                   WHERE EXISTS (SELECT 1 FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE");
                CREATE TRIGGER LISTA_INSERT INSTEAD OF INSERT ON
                    "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO"
                    BEGIN INSERT INTO LISTA (CHAVE) VALUES (NEW.CHAVE); END;

@@ -5,7 +5,7 @@
 
 #include "moduletestdb.h"
 
-#include "../platform/reporting/pagelisthelpers.h"
+#include "pagelisthelpers.h"
 
 #include "dbgridmodel.h"
 #include "formatting.h"

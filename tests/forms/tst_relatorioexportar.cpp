@@ -9,6 +9,7 @@
 #include "formatting.h"
 #include "scripteddialogservice.h"
 #include "tapplication.h"
+#include "c_print_form5.h"
 #include "u_relatorioexportar.h"
 
 #include <QApplication>
@@ -108,7 +109,9 @@ void TstRelatorioExportar::checkOpenedWindow(ExportFixture& f, bool& seen)
     QCOMPARE(w.Q_Registro, &f.query);
     QCOMPARE(w.ppRelatorio, &f.report);
     QCOMPARE(w.NumeroTotalColunas, 5);
-    QVERIFY(w.F_Print_Form5 != nullptr);
+    // The hidden report-window base that runs the exports.
+    QVERIFY(keldo::forms::F_Print_Form5 != nullptr);
+    QVERIFY(!keldo::forms::F_Print_Form5->isVisible());
     // "Excel" chosen, no path, the focus on the format.
     QCOMPARE(w.cxComboFormaExportar->currentText(), QStringLiteral("Excel"));
     QCOMPARE(w.cxComboFormaExportar->count(), 2);
@@ -151,6 +154,7 @@ void TstRelatorioExportar::openedByTheEntryPoint()
     QVERIFY(seen);
     // Released once closed.
     QTRY_VERIFY(F_RelatorioExportar.isNull());
+    QTRY_VERIFY(keldo::forms::F_Print_Form5 == nullptr);
     QVERIFY(dialogs->texts().isEmpty());
 }
 

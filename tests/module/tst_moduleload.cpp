@@ -138,7 +138,9 @@ void TstModuleLoad::exportsOnlyTheEntryPoints()
             functions << parts.at(2);
     }
     functions.sort();
-    QCOMPARE(functions, QStringList({QStringLiteral("DBSync"), QStringLiteral("LibExit")}));
+    QCOMPARE(functions, QStringList({QStringLiteral("DBSync"),
+                                     QStringLiteral("Ex_F_RelAcompanhamentoAdiantFornec"),
+                                     QStringLiteral("LibExit")}));
 }
 
 void TstModuleLoad::hostOrder()

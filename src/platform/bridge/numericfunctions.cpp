@@ -2,6 +2,7 @@
 #include "functions.h"
 #include "sqlvalues.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,44 @@ double applyDouble(Op op, double a, double b)
     return 0;
 }
 
+std::string shortest(double v)
+{
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+const char* opText(Op op)
+{
+    switch (op) {
+    case Op::Add:
+        return " + ";
+    case Op::Sub:
+        return " - ";
+    case Op::Mul:
+        return " * ";
+    case Op::Div:
+        return " / ";
+    }
+    return " ? ";
+}
+
+// Numbers beyond exact decimals are computed in floating point; a result out of range is the
+// overflow error naming the operation, never an infinity.
+void resultDouble(sqlite3_context* ctx, Op op, double a, double b)
+{
+    const double r = applyDouble(op, a, b);
+    if (std::isfinite(r))
+        return sqlite3_result_double(ctx, r);
+    const std::string message = values::numericOverflow(shortest(a) + opText(op) + shortest(b));
+    sqlite3_result_error(ctx, message.c_str(), -1);
+}
+
+bool isNumeric(int type)
+{
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 // Integers stay integers where SQLite's own arithmetic is exact.
 bool integerFastPath(Op op, sqlite3_context* ctx, sqlite3_int64 a, sqlite3_int64 b)
 {
@@ -94,6 +133,9 @@ template <Op op> void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv
         return;
     }
     if (ra == NumRead::Invalid || rb == NumRead::Invalid) {
+        if (isNumeric(ta) && isNumeric(tb))
+            return resultDouble(ctx, op, sqlite3_value_double(argv[0]),
+                                sqlite3_value_double(argv[1]));
         if ((op == Op::Add || op == Op::Sub) &&
             dateArithmetic(ctx, argv[0], argv[1], op == Op::Sub))
             return;
@@ -109,7 +151,7 @@ template <Op op> void arithmetic(sqlite3_context* ctx, int, sqlite3_value** argv
         values::resultDecimal(ctx, r, ta != SQLITE_FLOAT && tb != SQLITE_FLOAT);
         return;
     }
-    sqlite3_result_double(ctx, applyDouble(op, a.toDouble(), b.toDouble()));
+    resultDouble(ctx, op, a.toDouble(), b.toDouble());
 }
 
 // ---- SUM / AVG: exact decimal accumulation, also as window functions ----

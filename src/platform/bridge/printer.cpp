@@ -469,13 +469,16 @@ private:
             m_out += " END";
         } else {
             checkArgs(e, name, 3, -1);
-            // DECODE matches NULL with NULL: IS, not =.
+            // DECODE matches NULL with NULL: IS, not =. Like Oracle, it compares in the type of
+            // the first search value: after a number, a text such as a parameter bound as '0'
+            // is compared as a number.
+            const bool numeric = e.args[1]->kind == ExprKind::Number;
             m_out += "CASE";
             int i = 1;
             for (; i + 1 < n; i += 2) {
-                m_out += " WHEN (";
+                m_out += numeric ? " WHEN CAST((" : " WHEN (";
                 expr(*e.args[0]);
-                m_out += ") IS (";
+                m_out += numeric ? ") AS NUMERIC) IS (" : ") IS (";
                 expr(*e.args[i]);
                 m_out += ") THEN ";
                 expr(*e.args[i + 1]);

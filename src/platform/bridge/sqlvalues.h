@@ -13,6 +13,12 @@
 namespace keldo::bridge::values {
 
 inline constexpr const char* kInvalidNumber = "ORA-01722: invalid number";
+// The one rule for a number out of range (a literal, a bound value, a result): Oracle's error,
+// naming the value or the operation that overflowed.
+inline std::string numericOverflow(std::string_view what)
+{
+    return "ORA-01426: numeric overflow: " + std::string(what);
+}
 
 // Oracle's text of a SQLite value: numbers without ".0", NULL as nullopt.
 std::optional<std::string> textOf(sqlite3_value* v);

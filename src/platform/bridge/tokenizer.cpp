@@ -1,6 +1,10 @@
 #include "tokenizer.h"
 
 #include "bridge.h"
+#include "sqlvalues.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace keldo::bridge {
 
@@ -151,7 +155,10 @@ private:
         }
         if (isIdentStart(static_cast<unsigned char>(at(m_pos))))
             throw TranslationError("malformed number", start);
-        return std::string(m_sql.substr(start, m_pos - start));
+        std::string text(m_sql.substr(start, m_pos - start));
+        if (!std::isfinite(std::strtod(text.c_str(), nullptr)))
+            throw TranslationError(values::numericOverflow(text), start);
+        return text;
     }
 
     // "(+)" with optional blanks inside.

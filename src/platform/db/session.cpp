@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "errors.h"
+#include "odbcdriver.h"
 #include "sqlitedriver.h"
 #include "tdatabase.h"
 
@@ -29,7 +30,9 @@ std::map<DatabaseHandle, const Session*>& handleOwners()
 std::map<QString, Session::DriverFactory>& drivers()
 {
     static auto* registry = new std::map<QString, Session::DriverFactory>{
-        {QStringLiteral("SQLITE"), [] { return std::make_unique<SqliteDriver>(); }}};
+        {QStringLiteral("SQLITE"), [] { return std::make_unique<SqliteDriver>(); }},
+        {QStringLiteral("ORACLE"), [] { return std::make_unique<OdbcDriver>(); }},
+        {QStringLiteral("ODBC"), [] { return std::make_unique<OdbcDriver>(); }}};
     return *registry;
 }
 

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -56,6 +57,10 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
         rc = sqlite3_bind_int64(stmt, index, value.toInteger());
         break;
     case Variant::Type::Double:
+        if (!std::isfinite(value.toDouble()))
+            throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow: parameter %1 = %2")
+                                     .arg(index)
+                                     .arg(value.toDouble()));
         rc = sqlite3_bind_double(stmt, index, value.toDouble());
         break;
     case Variant::Type::DateTime: {
@@ -167,6 +172,16 @@ SqliteConnection::SqliteConnection(const QStringList& params)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    // SQLite opens lazily: a file that is no database, or one locked by a writer, only shows on
+    // the first read. That read is this one, so that the message names the file and the step
+    // instead of whatever the function set-up meets first.
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        const std::string message =
+            "cannot open the database " + path.toStdString() + ": " + sqlite3_errmsg(m_db);
+        sqlite3_close(m_db);
+        throw EDatabaseError(message);
+    }
     // The report's statements revisit pages of the whole file for every advance; with SQLite's
     // small default page cache their cost per advance grows with the file. Mapping the file
     // keeps it flat without holding a copy of the pages in the process's own heap.
@@ -201,12 +216,25 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
         throw EDatabaseError(
             QStringLiteral("Error creating cursor handle: the statement returns no rows"));
     StatementResult total;
-    for (const std::string& statement : translation->statements) {
-        StatementResult one = runOne(statement, values, mode != Mode::Command);
-        total.rowsAffected += one.rowsAffected;
-        if (one.rows)
-            total.rows = std::move(one.rows);
+    // A block is atomic, as on Oracle: a failing statement undoes what the earlier ones did.
+    const bool block = translation->statements.size() > 1;
+    if (block)
+        runOne("SAVEPOINT keldo_block", {}, false);
+    try {
+        for (const std::string& statement : translation->statements) {
+            StatementResult one = runOne(statement, values, mode != Mode::Command);
+            total.rowsAffected += one.rowsAffected;
+            if (one.rows)
+                total.rows = std::move(one.rows);
+        }
+    } catch (...) {
+        if (block)
+            sqlite3_exec(m_db, "ROLLBACK TO keldo_block; RELEASE keldo_block", nullptr, nullptr,
+                         nullptr);
+        throw;
     }
+    if (block)
+        runOne("RELEASE keldo_block", {}, false);
     if (wantCursor && !total.rows)
         throw EDatabaseError(
             QStringLiteral("Error creating cursor handle: the statement returns no rows"));

@@ -2,8 +2,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
+#include <string>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace keldo::format {
@@ -104,49 +106,53 @@ struct Rounded
 
 Rounded roundDecimal(double value, int decimals)
 {
+    // Exact conversion, the same digits printf's "%.14e" gives, without its multi-precision
+    // arithmetic and locale handling; the digits are worked on in place, in one small buffer.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const char* end =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14)
+            .ptr;
     // buf: d.dddddddddddddde[+-]xx
-    QString mantissa;
-    mantissa.append(QLatin1Char(buf[0]));
-    int i = 2;
-    for (; buf[i] != 'e'; ++i)
-        mantissa.append(QLatin1Char(buf[i]));
-    const int exponent = std::atoi(buf + i + 1);
+    const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 2, end, exponent);
+    if (e[1] == '-')
+        exponent = -exponent;
+    std::string digits;
+    digits.reserve(32);
     // digits of the value = mantissa * 10^(exponent - 14); position of the point after
     // (exponent + 1) digits.
-    const int pointPos = exponent + 1;
-    QString digits = mantissa;
-    int intLen = pointPos;
+    int intLen = exponent + 1;
     if (intLen <= 0) {
-        digits.prepend(QString(-intLen, QLatin1Char('0')));
+        digits.append(size_t(-intLen), '0');
         intLen = 0;
-    } else if (intLen > digits.size()) {
-        digits.append(QString(intLen - digits.size(), QLatin1Char('0')));
     }
+    digits.push_back(buf[0]);
+    digits.append(buf + 2, size_t(e - (buf + 2)));
+    if (intLen > int(digits.size()))
+        digits.append(size_t(intLen) - digits.size(), '0');
     const int keep = intLen + decimals;
-    if (digits.size() < keep)
-        digits.append(QString(keep - digits.size(), QLatin1Char('0')));
-    const bool roundUp = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
-    digits.truncate(keep);
+    if (int(digits.size()) < keep)
+        digits.append(size_t(keep) - digits.size(), '0');
+    const bool roundUp = int(digits.size()) > keep && digits[size_t(keep)] >= '5';
+    digits.resize(size_t(keep));
     if (roundUp) {
         int k = keep - 1;
-        while (k >= 0 && digits.at(k) == QLatin1Char('9')) {
-            digits[k] = QLatin1Char('0');
-            --k;
-        }
+        while (k >= 0 && digits[size_t(k)] == '9')
+            digits[size_t(k--)] = '0';
         if (k >= 0) {
-            digits[k] = QChar(digits.at(k).unicode() + 1);
+            ++digits[size_t(k)];
         } else {
-            digits.prepend(QLatin1Char('1'));
+            digits.insert(digits.begin(), '1');
             ++intLen;
         }
     }
+    int lead = 0;
+    while (lead < intLen && digits[size_t(lead)] == '0')
+        ++lead;
     Rounded r;
-    r.intDigits = digits.left(intLen);
-    r.fracDigits = digits.mid(intLen);
-    while (r.intDigits.startsWith(QLatin1Char('0')))
-        r.intDigits.remove(0, 1);
+    r.intDigits = QString::fromLatin1(digits.data() + lead, intLen - lead);
+    r.fracDigits = QString::fromLatin1(digits.data() + intLen, qsizetype(digits.size()) - intLen);
     return r;
 }
 
@@ -254,7 +260,14 @@ QString FormatFloat(const QString& format, double value, const FormatSettings& f
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (format.isEmpty())
         return FloatToStr(value, fs);
-    const QStringList sections = splitSections(format);
+    // A report formats column after column with the same few formats.
+    thread_local QString lastFormat;
+    thread_local QStringList lastSections;
+    if (format != lastFormat || lastSections.isEmpty()) {
+        lastSections = splitSections(format);
+        lastFormat = format;
+    }
+    const QStringList sections = lastSections;
     auto sectionOf = [&](int i) -> QString {
         return i < sections.size() && !sections.at(i).isEmpty() ? sections.at(i) : QString();
     };
@@ -285,8 +298,12 @@ QString FloatToStr(double value, const FormatSettings& fs)
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    for (char* c = buf; c != end; ++c)
+        if (*c == 'e')
+            *c = 'E';
+    QString s = QString::fromLatin1(buf, qsizetype(end - buf));
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     s.replace(QLatin1Char('.'), fs.decimalSeparator);

@@ -1,91 +1,379 @@
 #include "pdfdevice.h"
 
-#include "pagepainter.h"
+#include "pdffont.h"
+#include "pdfoutline.h"
 #include "reporterror.h"
 
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
+#include <QDateTime>
+#include <QImage>
+#include <QRawFont>
 
 namespace keldo::reporting {
 
-PdfDevice::PdfDevice(QString fileName, int resolution)
-    : m_fileName(std::move(fileName)), m_resolution(resolution)
+namespace {
+
+constexpr double kPtPerUnit = 72.0 / 2540.0; // item units (1/100 mm) to points
+constexpr double kUnitsPerPt = 2540.0 / 72.0;
+
+void appendColor(std::string& out, QRgb rgb, const char* op)
+{
+    PdfOutput::appendNumber(out, qRed(rgb) / 255.0);
+    out.push_back(' ');
+    PdfOutput::appendNumber(out, qGreen(rgb) / 255.0);
+    out.push_back(' ');
+    PdfOutput::appendNumber(out, qBlue(rgb) / 255.0);
+    out.push_back(' ');
+    out.append(op);
+    out.push_back('\n');
+}
+
+// Operands (two decimals at most) separated by blanks, then the operator.
+void appendOp(std::string& out, std::initializer_list<double> operands, const char* op)
+{
+    for (double v : operands) {
+        PdfOutput::appendNumber(out, v, 2);
+        out.push_back(' ');
+    }
+    out.append(op);
+    out.push_back('\n');
+}
+
+} // namespace
+
+// What the content stream has set so far, so that unchanged settings are not repeated.
+struct PdfDevice::State
+{
+    bool inText = false;
+    int face = -1;
+    double size = 0;
+    bool fillSet = false, strokeSet = false;
+    QRgb fill = 0, stroke = 0;
+    double lineWidth = -1;
+    double lineX = 0, lineY = 0; // start of the current text line, while in a text object
+
+    void endText(std::string& out)
+    {
+        if (inText)
+            out.append("ET\n");
+        inText = false;
+    }
+    // The next text starts at (x, y): the first of a text object by its matrix, turned upright,
+    // the others by a move from the one before.
+    void moveText(std::string& out, double x, double y)
+    {
+        if (lineX == 0 && lineY == 0)
+            appendOp(out, {1, 0, 0, -1, x, y}, "Tm");
+        else
+            appendOp(out, {x - lineX, lineY - y}, "Td");
+        lineX = x;
+        lineY = y;
+    }
+    void setFill(std::string& out, QRgb rgb)
+    {
+        if (!fillSet || fill != rgb)
+            appendColor(out, rgb, "rg");
+        fillSet = true;
+        fill = rgb;
+    }
+    void setStroke(std::string& out, QRgb rgb, double width)
+    {
+        if (!strokeSet || stroke != rgb)
+            appendColor(out, rgb, "RG");
+        strokeSet = true;
+        stroke = rgb;
+        if (width != lineWidth)
+            appendOp(out, {width}, "w");
+        lineWidth = width;
+    }
+};
+
+PdfDevice::PdfDevice(QString fileName, Compression compression)
+    : m_fileName(std::move(fileName)), m_compression(compression)
 {
 }
 
-PdfDevice::~PdfDevice()
-{
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-}
+PdfDevice::~PdfDevice() = default;
 
 void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> resources)
 {
     if (m_fileName.trimmed().isEmpty())
         throw ReportError(QStringLiteral("Nome do arquivo PDF não informado."));
-    m_resources = std::move(resources);
+    reset();
     m_pages = 0;
-    m_file = std::make_unique<QSaveFile>(m_fileName);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_file.reset();
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    m_setup = setup;
+    m_resources = std::move(resources);
+    m_metrics = std::make_unique<TextMetrics>(*m_resources);
+    m_out = std::make_unique<PdfOutput>(m_fileName, m_compression);
+    m_pagesObject = m_out->reserve();
+    m_resourcesObject = m_out->reserve();
+    m_outline = std::make_unique<PdfOutline>(*m_out);
+    m_content.reserve(64 * 1024);
+}
+
+void PdfDevice::reset()
+{
+    m_outline.reset();
+    m_out.reset();
+    m_faces.clear();
+    m_faceObjects.clear();
+    m_faceByName.clear();
+    m_fontUses.clear();
+    m_imageObjects.clear();
+    m_pageObjects.clear();
+}
+
+const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
+{
+    if (size_t(resource) >= m_fontUses.size())
+        m_fontUses.resize(size_t(resource) + 1);
+    FontUse& use = m_fontUses[size_t(resource)];
+    if (use.face >= 0)
+        return use;
+    const FontSpec& spec = m_resources->font(resource);
+    const QRawFont raw = QRawFont::fromFont(TextMetrics::toQFont(spec, spec.size));
+    // Sizes and colours share one embedded face.
+    const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
+                        QString::number(raw.weight()) + QLatin1Char('|') +
+                        QString::number(int(raw.style()));
+    auto it = m_faceByName.constFind(key);
+    if (it == m_faceByName.constEnd()) {
+        m_faces.push_back(std::make_unique<PdfFont>(raw));
+        m_faceObjects.push_back(m_out->reserve());
+        it = m_faceByName.insert(key, int(m_faces.size()) - 1);
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
-    m_writer->setResolution(m_resolution);
-    m_writer->setTitle(setup.documentName);
-    m_writer->setCreator(QStringLiteral("Keldo"));
-    m_writer->setPageLayout(
-        QPageLayout(QPageSize(QSizeF(setup.pageWidth(), setup.pageHeight()), QPageSize::Millimeter),
-                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_writer.get())) {
-        m_painter.reset();
-        m_writer.reset();
-        m_file.reset();
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    use.face = *it;
+    use.size = (spec.size > 0 ? spec.size : 1.0) * kUnitsPerPt;
+    use.underline = spec.underline;
+    return use;
+}
+
+int PdfDevice::imageObject(int picture)
+{
+    if (size_t(picture) >= m_imageObjects.size())
+        m_imageObjects.resize(size_t(picture) + 1, 0);
+    int& number = m_imageObjects[size_t(picture)];
+    if (number != 0)
+        return number;
+    const QImage& source = m_resources->picture(picture);
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image =
+        source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    std::string rgb, mask;
+    rgb.reserve(size_t(image.width()) * size_t(image.height()) * 3);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        if (!alpha) {
+            rgb.append(reinterpret_cast<const char*>(line), size_t(image.width()) * 3);
+            continue;
+        }
+        for (int x = 0; x < image.width(); ++x) {
+            rgb.append(reinterpret_cast<const char*>(line + 4 * x), 3);
+            mask.push_back(char(line[4 * x + 3]));
+        }
     }
-    m_pagePainter = std::make_unique<PagePainter>(*m_resources);
+    const std::string size = "/Type /XObject /Subtype /Image /Width " +
+                             std::to_string(image.width()) + " /Height " +
+                             std::to_string(image.height()) + " /BitsPerComponent 8";
+    number = m_out->reserve();
+    std::string dictionary = size + " /ColorSpace /DeviceRGB";
+    if (alpha) {
+        const int smask = m_out->reserve();
+        m_out->writeStream(smask, size + " /ColorSpace /DeviceGray", mask);
+        dictionary += " /SMask " + std::to_string(smask) + " 0 R";
+    }
+    m_out->writeStream(number, dictionary, rgb);
+    return number;
 }
 
 void PdfDevice::receivePage(Page&& page)
 {
-    if (m_pages > 0)
-        m_writer->newPage();
-    m_pagePainter->paint(*m_painter, page, m_resolution);
+    const int content = m_out->reserve(), pageObject = m_out->reserve();
+    const double widthPt = page.widthMm() / 25.4 * 72.0, heightPt = page.heightMm() / 25.4 * 72.0;
+    // Item units with y downwards, as the page list has them; text turns itself upright.
+    m_content.clear();
+    m_content.append("0.0283464567 0 0 -0.0283464567 0 ");
+    PdfOutput::appendNumber(m_content, heightPt);
+    m_content.append(" cm\n");
+    State state;
+    for (const PageItem& it : page.items())
+        writeItem(page, it, state);
+    state.endText(m_content);
+    m_out->writeStream(content, {}, m_content);
+
+    std::string& out = m_out->beginObject(pageObject);
+    out.append("<< /Type /Page /Parent ");
+    PdfOutput::appendInt(out, m_pagesObject);
+    out.append(" 0 R /MediaBox [0 0 ");
+    PdfOutput::appendNumber(out, widthPt);
+    out.push_back(' ');
+    PdfOutput::appendNumber(out, heightPt);
+    out.append("] /Resources ");
+    PdfOutput::appendInt(out, m_resourcesObject);
+    out.append(" 0 R /Contents ");
+    PdfOutput::appendInt(out, content);
+    out.append(" 0 R >>");
+    m_out->endObject();
+
+    m_pageObjects.push_back(pageObject);
+    for (const OutlineNode& node : page.outline())
+        m_outline->add(node.level, node.title, pageObject, heightPt - node.y * kPtPerUnit);
     ++m_pages;
 }
 
-void PdfDevice::finishWriter()
+void PdfDevice::writeItem(const Page& page, const PageItem& it, State& s)
 {
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-    m_painter.reset();
-    m_pagePainter.reset();
-    m_writer.reset();
+    std::string& c = m_content;
+    switch (it.kind) {
+    case PageItem::Kind::Text:
+        writeText(page, it, s);
+        break;
+    case PageItem::Kind::Line:
+        s.endText(c);
+        s.setStroke(c, it.color, it.extra / 100.0 * kUnitsPerPt);
+        appendOp(c, {double(it.x), double(it.y)}, "m");
+        appendOp(c, {double(it.x + it.w), double(it.y + it.h)}, "l S");
+        break;
+    case PageItem::Kind::Box:
+        s.endText(c);
+        if (qAlpha(it.color) != 0) {
+            s.setFill(c, it.color);
+            appendOp(c, {double(it.x), double(it.y), double(it.w), double(it.h)}, "re f");
+        }
+        if (qAlpha(it.penColor) != 0) {
+            s.setStroke(c, it.penColor, it.extra / 100.0 * kUnitsPerPt);
+            appendOp(c, {double(it.x), double(it.y), double(it.w), double(it.h)}, "re S");
+        }
+        break;
+    case PageItem::Kind::Picture: {
+        if (m_resources->picture(it.resource).isNull())
+            break;
+        s.endText(c);
+        imageObject(it.resource); // written on first use, before the page that shows it
+        c.append("q ");
+        appendOp(c, {double(it.w), 0, 0, double(-it.h), double(it.x), double(it.y + it.h)}, "cm");
+        c.append("/I");
+        PdfOutput::appendInt(c, it.resource);
+        c.append(" Do Q\n");
+        break;
+    }
+    case PageItem::Kind::CheckBox:
+        s.endText(c);
+        writeCheckBox(it, s);
+        break;
+    }
+}
+
+void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
+{
+    const QStringView text = page.text(it);
+    if (text.isEmpty())
+        return;
+    std::string& c = m_content;
+    const FontUse& use = fontUse(it.resource);
+    if (!s.inText) {
+        c.append("BT\n");
+        s.inText = true;
+        s.lineX = s.lineY = 0;
+    }
+    if (use.face != s.face || use.size != s.size) {
+        c.append("/F");
+        PdfOutput::appendInt(c, use.face);
+        c.push_back(' ');
+        PdfOutput::appendNumber(c, use.size, 2);
+        c.append(" Tf\n");
+        s.face = use.face;
+        s.size = use.size;
+    }
+    s.setFill(c, it.color);
+    const double baseline = it.y + m_metrics->ascent(it.resource) * 100.0;
+    s.moveText(c, it.extra, baseline);
+    PdfFont& face = *m_faces[size_t(use.face)];
+    const double width = face.appendText(c, text) * use.size;
+    if (use.underline) {
+        s.endText(c);
+        const double y = baseline + face.underlinePosition() * use.size;
+        s.setStroke(c, it.color, face.underlineThickness() * use.size);
+        appendOp(c, {double(it.extra), y}, "m");
+        appendOp(c, {it.extra + width, y}, "l S");
+    }
+}
+
+void PdfDevice::writeCheckBox(const PageItem& it, State& s)
+{
+    std::string& c = m_content;
+    s.setStroke(c, qRgb(0, 0, 0), 25.0); // 0.25 mm
+    appendOp(c, {double(it.x), double(it.y), double(it.w), double(it.h)}, "re S");
+    if (!it.extra)
+        return;
+    auto at = [&](double fx, double fy) { return std::pair(it.x + it.w * fx, it.y + it.h * fy); };
+    const auto [x1, y1] = at(0.2, 0.55);
+    const auto [x2, y2] = at(0.42, 0.78);
+    const auto [x3, y3] = at(0.82, 0.22);
+    c.append("q 1 J 1 j 40 w\n");
+    appendOp(c, {x1, y1}, "m");
+    appendOp(c, {x2, y2}, "l");
+    appendOp(c, {x3, y3}, "l S Q");
+}
+
+void PdfDevice::writeResources()
+{
+    std::string& out = m_out->beginObject(m_resourcesObject);
+    out.append("<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<");
+    for (size_t i = 0; i < m_faceObjects.size(); ++i)
+        out += " /F" + std::to_string(i) + ' ' + std::to_string(m_faceObjects[i]) + " 0 R";
+    out.append(" >> /XObject <<");
+    for (size_t i = 0; i < m_imageObjects.size(); ++i)
+        if (m_imageObjects[i] != 0)
+            out += " /I" + std::to_string(i) + ' ' + std::to_string(m_imageObjects[i]) + " 0 R";
+    out.append(" >> >>");
+    m_out->endObject();
+}
+
+void PdfDevice::writeInfo(int info)
+{
+    std::string& out = m_out->beginObject(info);
+    out += "<< /Title ";
+    PdfOutput::appendTextString(out, m_setup.documentName);
+    out += " /Producer (Keldo) /Creator (Keldo) /CreationDate (D:";
+    out += QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
+    out += "Z) >>";
+    m_out->endObject();
 }
 
 void PdfDevice::endJob()
 {
-    finishWriter();
-    // The PDF writer does not report a failed write; the file does, and then the target stays.
-    // The last buffered bytes go out here; a failure then is not seen by commit() itself.
-    const bool written =
-        m_file && m_file->flush() && m_file->error() == QFileDevice::NoError && m_file->commit();
-    m_file.reset();
-    if (!written)
-        throw ReportError(
-            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    if (!m_out)
+        return;
+    for (size_t i = 0; i < m_faces.size(); ++i)
+        m_faces[i]->write(*m_out, m_faceObjects[i]);
+    writeResources();
+
+    std::string& pages = m_out->beginObject(m_pagesObject);
+    pages += "<< /Type /Pages /Count " + std::to_string(m_pages) + " /Kids [";
+    for (int number : m_pageObjects) {
+        PdfOutput::appendInt(pages, number);
+        pages.append(" 0 R ");
+    }
+    pages += "] >>";
+    m_out->endObject();
+
+    const int outlines = m_outline->finish();
+    const int catalog = m_out->reserve(), info = m_out->reserve();
+    std::string& root = m_out->beginObject(catalog);
+    root += "<< /Type /Catalog /Pages " + std::to_string(m_pagesObject) + " 0 R";
+    if (outlines)
+        root += " /Outlines " + std::to_string(outlines) + " 0 R /PageMode /UseOutlines";
+    root += " >>";
+    m_out->endObject();
+    writeInfo(info);
+    m_out->finish(catalog, info);
+    reset();
 }
 
 void PdfDevice::abortJob()
 {
-    finishWriter();
-    // Dropping the unfinished file removes the temporary one; the target is untouched.
-    m_file.reset();
+    // The output removes its temporary file; the target was never touched.
+    reset();
 }
 
 } // namespace keldo::reporting

@@ -1,27 +1,34 @@
 #pragma once
-// The "PDFFile" device: writes each page into a PDF file as it arrives (QPdfWriter, fonts
-// embedded as subsets) and keeps nothing of it, so memory stays flat whatever the page count.
-// The pages go to a temporary file beside the target, which replaces the target only when the
-// whole run was written: a file that cannot be written (no folder, full disk) is a ReportError,
-// and a failed run leaves no partial file and an existing file as it was.
+// The "PDFFile" device: writes the pages straight into a PDF file as they arrive, without a
+// painter: one deflated content stream per page, fonts embedded at the end as TrueType subsets
+// with a ToUnicode map (text can be searched and copied), pictures as image objects written on
+// first use, the report's outline as bookmarks, and the document information. A page is
+// written and forgotten as soon as it arrives: what stays is an offset per object and a number
+// per page. The file is written under a temporary name beside the target
+// and renamed when complete; a file that cannot be written is a ReportError, and a failed run
+// leaves the target as it was.
 
 #include "device.h"
+#include "pdfoutput.h"
+#include "textmetrics.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
-
-class QPainter;
-class QPdfWriter;
-class QSaveFile;
+#include <string>
+#include <vector>
 
 namespace keldo::reporting {
 
-class PagePainter;
+class PdfFont;
+class PdfOutline;
 
 class PdfDevice : public Device
 {
 public:
-    explicit PdfDevice(QString fileName, int resolution = 600);
+    using Compression = PdfOutput::Compression;
+
+    explicit PdfDevice(QString fileName, Compression compression = Compression::Libdeflate);
     ~PdfDevice() override;
 
     void startJob(const PageSetup& setup, std::shared_ptr<Resources> resources) override;
@@ -32,15 +39,39 @@ public:
     int pageCount() const { return m_pages; }
 
 private:
-    void finishWriter();
+    struct FontUse
+    {
+        int face = -1;
+        double size = 0; // in item units
+        bool underline = false;
+    };
+    struct State;
+
+    const FontUse& fontUse(int resource);
+    int imageObject(int picture);
+    void writeItem(const Page& page, const PageItem& it, State& s);
+    void writeText(const Page& page, const PageItem& it, State& s);
+    void writeCheckBox(const PageItem& it, State& s);
+    void writeInfo(int info);
+    void writeResources();
+    void reset();
 
     QString m_fileName;
-    int m_resolution;
+    Compression m_compression;
+    PageSetup m_setup;
     std::shared_ptr<Resources> m_resources;
-    std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PagePainter> m_pagePainter;
+    std::unique_ptr<TextMetrics> m_metrics;
+    std::unique_ptr<PdfOutput> m_out;
+    std::vector<std::unique_ptr<PdfFont>> m_faces;
+    std::vector<int> m_faceObjects;
+    QHash<QString, int> m_faceByName;
+    std::vector<FontUse> m_fontUses;
+    std::vector<int> m_imageObjects; // by picture; 0 = not written yet
+    std::vector<int> m_pageObjects;
+    std::unique_ptr<PdfOutline> m_outline;
+    std::string m_content;
+    int m_pagesObject = 0;
+    int m_resourcesObject = 0;
     int m_pages = 0;
 };
 

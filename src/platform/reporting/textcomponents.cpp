@@ -93,8 +93,13 @@ void DBText::prepare()
 
 QString DBText::computeText(PrintContext& context)
 {
-    return formatValue(context.fieldValue(*m_pipeline, m_index),
-                       context.fieldText(*m_pipeline, m_index));
+    const CellValue value = context.fieldValue(*m_pipeline, m_index);
+    // The cursor's own text is only asked for when no display format takes its place.
+    const bool formatted =
+        !displayFormat().isEmpty() && (value.isNumber() || value.kind == CellValue::Kind::DateTime);
+    if (value.isNull() || formatted)
+        return formatValue(value, QString());
+    return formatValue(value, context.fieldText(*m_pipeline, m_index));
 }
 
 // ---- DBCalc

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <array>
 #include <mutex>
 
 namespace keldo::reporting {
@@ -42,10 +43,18 @@ struct TextMetrics::Entry
     explicit Entry(const FontSpec& layoutFont)
         : metrics(TextMetrics::toQFont(layoutFont, layoutFont.size), measuringDevice())
     {
+        advances.fill(-1.0f);
     }
     QFontMetricsF metrics;
-    // Labels, dates and recurring amounts are measured once; the cache is dropped when large.
+    // Advances of the characters below U+0300 (no combining marks, nothing the shaper joins
+    // with kerning off), in pixels, filled as they are met: texts made only of them are
+    // measured by adding these up, which is what the shaper's own sum comes to. Other texts
+    // are measured whole, once each; that cache is dropped when large.
+    static constexpr char16_t kDirect = 0x300;
+    std::array<float, kDirect> advances;
     QHash<QString, double> widths;
+
+    Entry(const Entry&) = delete;
 };
 
 QFont TextMetrics::toQFont(const FontSpec& layoutFont, double pointSize)
@@ -78,6 +87,20 @@ TextMetrics::Entry& TextMetrics::entry(int font) const
 double TextMetrics::width(int font, QStringView text) const
 {
     Entry& e = entry(font);
+    double sum = 0.0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // Control characters (tabs) are laid out by the shaper's own rules.
+        if (c >= Entry::kDirect || c < 0x20)
+            break;
+        float& advance = e.advances[c];
+        if (advance < 0)
+            advance = float(e.metrics.horizontalAdvance(QChar(c)));
+        sum += advance;
+    }
+    if (i == text.size())
+        return sum * kMmPerDot;
     const QString key = text.toString();
     const auto it = e.widths.constFind(key);
     if (it != e.widths.constEnd())

@@ -141,6 +141,20 @@ TModalResult TForm::ShowModal()
     QEventLoop loop;
     m_loop = &loop;
     QPointer<TForm> self(this);
+    // Given the activation back when the modal showing ends, as the platform does.
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    struct ActivateAgain
+    {
+        QPointer<QWidget>& window;
+        ~ActivateAgain()
+        {
+            if (!window || !window->isVisible())
+                return;
+            window->activateWindow();
+            if (auto* form = qobject_cast<TForm*>(window.data()))
+                form->reactivate();
+        }
+    } activateAgain{previous};
     showWindow();
     for (;;) {
         if (m_modalResult == mrNone) {

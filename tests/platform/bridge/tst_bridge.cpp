@@ -166,6 +166,10 @@ private slots:
             << "SELECT DECODE(NULL, NULL, 'nulo', 'outro'), DECODE(1, 2, 'x'), "
                "DECODE(?, 0, 'todos', ?) FROM DUAL"
             << QVariantList{0, 5} << "nulo|NULL|todos";
+        QTest::newRow("DECODE compares in the type of its first search value")
+            << "SELECT DECODE(NVL(?, 0), 0, 'todos', 'um'), DECODE(?, 0, 'todos', 'um'), "
+               "DECODE(?, '0', 'texto', 'outro') FROM DUAL"
+            << QVariantList{QStringLiteral("0"), QStringLiteral("2024"), 0} << "todos|um|outro";
         QTest::newRow("NVL") << "SELECT NVL(B.V, 0) FROM B ORDER BY B.ID" << QVariantList{}
                              << "0.7;0.1;0";
 

@@ -92,29 +92,26 @@ void TestReportDevices::pdfReadByReader()
     QVERIFY(!last.contains(QLatin1String("Chave")));
     QVERIFY(last.contains(QLatin1String("Gama ME")));
 
-    // Every font is embedded (pdffonts' "emb" column) ...
+    // Every font is embedded as a subset with a Unicode map (pdffonts' "emb", "sub" and "uni"
+    // columns; the subset tag is in the base font name) ...
     const QString fonts = runTool(QStringLiteral("pdffonts"), {file});
     const QStringList rows = fonts.split(QLatin1Char('\n')).mid(2);
     int embedded = 0;
     for (const QString& row : rows) {
         if (row.trimmed().isEmpty())
             continue;
-        QVERIFY2(row.startsWith(QLatin1String("LiberationSans")), qPrintable(row));
-        QVERIFY2(QRegularExpression(QStringLiteral("Identity-H\\s+yes\\s")).match(row).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+LiberationSans\\S*\\s+CID TrueType"
+                                                   "\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"))
+                     .match(row)
+                     .hasMatch(),
                  qPrintable(row));
         ++embedded;
     }
     QCOMPARE(embedded, 2); // regular and bold
-    // ... as a subset: the font descriptors carry the subset tag (QPdfWriter leaves it off
-    // the base font name, which is what pdffonts' "sub" column reads), and the whole file is
-    // far smaller than one complete Liberation Sans (about 400 KB).
+    // ... and the whole file is far smaller than one complete Liberation Sans (about 400 KB).
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
-    QCOMPARE(QRegularExpression(QStringLiteral("/FontName /[A-Z]{6}\\+LiberationSans"))
-                 .globalMatch(QString::fromLatin1(bytes))
-                 .hasNext(),
-             true);
     QVERIFY2(bytes.size() < 100 * 1024, QByteArray::number(bytes.size()).constData());
 }
 

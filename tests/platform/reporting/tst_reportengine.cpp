@@ -38,6 +38,8 @@ private slots:
     void variablesCalculateOncePlaced();
     void memoStretchesDetail();
     void wrapKeepsWordsAndEmptyLines();
+    void widthsAsTheShaperMeasures_data();
+    void widthsAsTheShaperMeasures();
     void displayFormats_data();
     void displayFormats();
     void pipelinesOpenAndClose();
@@ -180,6 +182,38 @@ void TestReportEngine::wrapKeepsWordsAndEmptyLines()
         font, QStringLiteral("um dois\r\n\r\nSupercalifragilisticexpialidocious fim"), 10.0);
     QCOMPARE(lines, (QStringList{"um dois", "", "Supercalifragilisticexpialidocious", "fim"}));
     QVERIFY(metrics.width(font, QStringLiteral("Supercalifragilisticexpialidocious")) > 10.0);
+}
+
+void TestReportEngine::widthsAsTheShaperMeasures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("amount") << "-1.234.567,89" << false;
+    QTest::newRow("accents") << "Compensação à vista, março" << true;
+    QTest::newRow("ligature pairs") << "fi fl ffi ffl Tf AV To Wa" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("combining mark") << "Sa\u0303o Joa\u0303o" << false;
+    QTest::newRow("beyond Latin") << "Ωμέγα €" << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestReportEngine::widthsAsTheShaperMeasures()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    Resources res;
+    FontSpec spec{"Arial", 9};
+    spec.bold = bold;
+    const int font = res.fontIndex(spec);
+    TextMetrics metrics(res);
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(TextMetrics::kResolution / 0.0254));
+    device.setDotsPerMeterY(qRound(TextMetrics::kResolution / 0.0254));
+    const QFontMetricsF shaper(TextMetrics::toQFont(spec, spec.size), &device);
+    const double expected = shaper.horizontalAdvance(text) * 25.4 / TextMetrics::kResolution;
+    // Twice: measured, then from what the first measurement left behind.
+    QCOMPARE(metrics.width(font, text), expected);
+    QCOMPARE(metrics.width(font, text), expected);
 }
 
 void TestReportEngine::displayFormats_data()

@@ -1,0 +1,632 @@
+#include "odbcdriver.h"
+
+#include "errors.h"
+#include "sqlitedriver.h"
+#include "tdatetime.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace keldo::db {
+
+namespace {
+
+// SQLSTATEs of a connection that is gone (class 08) and of a server that went away mid-call.
+bool isLostConnection(const std::string& state)
+{
+    return state.starts_with("08") || state == "HYT01";
+}
+
+struct Diagnostic
+{
+    std::string state;
+    std::string text;
+};
+
+Diagnostic diagnose(SQLSMALLINT type, SQLHANDLE handle)
+{
+    Diagnostic d;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {};
+        SQLCHAR text[1024] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc =
+            SQLGetDiagRec(type, handle, i, state, &native, text, sizeof text, &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        if (d.state.empty())
+            d.state = reinterpret_cast<const char*>(state);
+        if (!d.text.empty())
+            d.text += "; ";
+        d.text += reinterpret_cast<const char*>(text);
+    }
+    if (d.text.empty())
+        d.text = "the ODBC driver gave no reason";
+    return d;
+}
+
+// The secrets of a connection, cut out of every message before it leaves the driver.
+class Secrets
+{
+public:
+    void add(const QString& secret)
+    {
+        if (!secret.isEmpty())
+            m_items.push_back(secret.toStdString());
+    }
+    std::string scrub(std::string text) const
+    {
+        for (const std::string& secret : m_items)
+            for (std::size_t at; (at = text.find(secret)) != std::string::npos;)
+                text.replace(at, secret.size(), "***");
+        return text;
+    }
+
+private:
+    std::vector<std::string> m_items;
+};
+
+QString connectionString(const QStringList& params, Secrets& secrets, QString& shownName)
+{
+    const QString password = paramValue(params, QStringLiteral("PASSWORD"));
+    secrets.add(password);
+    const QString full = paramValue(params, QStringLiteral("CONNECTION STRING"));
+    if (!full.isEmpty()) {
+        secrets.add(full);
+        // The parts of a connection string may be secrets too (PWD=..., a token).
+        for (const QString& part : full.split(u';', Qt::SkipEmptyParts))
+            if (part.section(u'=', 0, 0)
+                    .trimmed()
+                    .compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+                secrets.add(part.section(u'=', 1));
+        shownName = QStringLiteral("the data source of the connection string");
+        return full;
+    }
+    QString dsn = paramValue(params, QStringLiteral("DSN"));
+    if (dsn.isEmpty())
+        dsn = paramValue(params, QStringLiteral("SERVER NAME"));
+    if (dsn.isEmpty())
+        throw EDatabaseError(
+            QStringLiteral("ODBC driver: give DSN, CONNECTION STRING or SERVER NAME"));
+    shownName = QStringLiteral("data source %1").arg(dsn);
+    // Braces keep a ';' inside a value from starting a new attribute; only where needed, since
+    // some drivers take the braces of a plain value as part of it.
+    const auto braced = [](const QString& v) {
+        if (!v.contains(u';') && !v.contains(u'{') && !v.contains(u'}') && v.trimmed() == v)
+            return v;
+        return u'{' + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + u'}';
+    };
+    QString text = QStringLiteral("DSN=") + braced(dsn) + u';';
+    const QString user = paramValue(params, QStringLiteral("USER NAME"));
+    if (!user.isEmpty())
+        text += QStringLiteral("UID=") + braced(user) + u';';
+    if (!password.isEmpty())
+        text += QStringLiteral("PWD=") + braced(password) + u';';
+    secrets.add(text);
+    return text;
+}
+
+// One bound parameter's storage, alive until the statement ran.
+struct Bound
+{
+    std::string bytes;
+    SQLBIGINT integer = 0;
+    double number = 0;
+    SQL_TIMESTAMP_STRUCT timestamp = {};
+    SQLLEN indicator = 0;
+};
+
+class OdbcConnection : public Connection
+{
+public:
+    explicit OdbcConnection(const QStringList& params);
+    ~OdbcConnection() override;
+    StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
+
+private:
+    [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const char* step);
+    void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* step)
+    {
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            fail(type, handle, step);
+    }
+    StatementResult runOne(const std::string& sql, const std::vector<Variant>& values,
+                           bool readCursor);
+    void bind(SQLHSTMT stmt, SQLUSMALLINT index, const Variant& value, Bound& storage);
+    std::unique_ptr<ResultSet> readRows(SQLHSTMT stmt, const std::vector<std::string>& declared);
+    std::string exactReals(const std::string& sql, std::vector<std::string>& declared);
+    void readCell(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& kind, Column& column);
+    bool getData(SQLHSTMT stmt, SQLUSMALLINT index, SQLSMALLINT cType, std::string& out);
+
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    Secrets m_secrets;
+    QString m_name;
+    bool m_sqliteDialect = false;
+    bool m_lost = false;
+};
+
+OdbcConnection::OdbcConnection(const QStringList& params)
+{
+    m_sqliteDialect = paramValue(params, QStringLiteral("DIALECT"))
+                          .compare(QLatin1String("SQLITE"), Qt::CaseInsensitive) == 0;
+    const QByteArray text = connectionString(params, m_secrets, m_name).toUtf8();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
+        throw EDatabaseError(QStringLiteral("ODBC driver: cannot start the driver manager"));
+    SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    check(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "connecting");
+    const SQLRETURN rc = SQLDriverConnect(
+        m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.constData())),
+        SQLSMALLINT(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        const Diagnostic d = diagnose(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+        throw EDatabaseError(
+            m_secrets.scrub("cannot connect to " + m_name.toStdString() + ": " + d.text));
+    }
+    // Autocommit, as the platform's SQL pass-through mode of the suite (SHARED AUTOCOMMIT).
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+}
+
+void OdbcConnection::fail(SQLSMALLINT type, SQLHANDLE handle, const char* step)
+{
+    const Diagnostic d = diagnose(type, handle);
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    if (isLostConnection(d.state) || dead == SQL_CD_TRUE) {
+        m_lost = true;
+        throw EDatabaseError(m_secrets.scrub("the connection to " + m_name.toStdString() +
+                                             " was lost (" + step + "): " + d.text));
+    }
+    throw EDatabaseError(m_secrets.scrub(d.text));
+}
+
+StatementResult OdbcConnection::run(const QString& sql, const std::vector<Variant>& values,
+                                    Mode mode)
+{
+    if (m_lost)
+        throw EDatabaseError(
+            QStringLiteral("the connection to %1 was lost; connect again").arg(m_name));
+    std::vector<std::string> statements;
+    if (m_sqliteDialect)
+        statements = SqliteDriver::translate(sql);
+    else
+        statements.push_back(sql.toStdString());
+    StatementResult total;
+    // A block the bridge split into statements is atomic, as the block is on Oracle.
+    const bool block = statements.size() > 1;
+    if (block)
+        runOne("SAVEPOINT keldo_block", {}, false);
+    try {
+        for (const std::string& statement : statements) {
+            StatementResult one = runOne(statement, values, mode != Mode::Command);
+            total.rowsAffected += one.rowsAffected;
+            if (one.rows)
+                total.rows = std::move(one.rows);
+        }
+    } catch (...) {
+        if (block && !m_lost) {
+            try {
+                runOne("ROLLBACK TO keldo_block", {}, false);
+                runOne("RELEASE keldo_block", {}, false);
+            } catch (const EDatabaseError&) {
+                // The statement's own error is the one to report.
+            }
+        }
+        throw;
+    }
+    if (block)
+        runOne("RELEASE keldo_block", {}, false);
+    if (mode == Mode::Cursor && !total.rows)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    return total;
+}
+
+struct StatementHandle
+{
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    ~StatementHandle()
+    {
+        if (stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+};
+
+// The bridge numbers its markers ?1..?n by occurrence; ODBC knows only bare '?', taken in order.
+// A '?' inside a literal or a quoted name is text, not a marker.
+// On a SQLite data source the SQLite ODBC driver hands every parameter over as text; a cast
+// gives a number back its type, so that it compares as the SQLite driver's bound number does.
+const char* sqliteCast(const Variant& value)
+{
+    switch (value.type()) {
+    case Variant::Type::Integer:
+        return "CAST(? AS INTEGER)";
+    case Variant::Type::Double:
+        return "CAST(? AS REAL)";
+    default:
+        return "?";
+    }
+}
+
+std::string positionalMarkers(const std::string& sql, std::vector<int>& order,
+                              const std::vector<Variant>* castFor)
+{
+    std::string out;
+    char quote = 0; // inside '...' or "..." (a name may hold the text of an expression)
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote ? c == quote : (c == '\'' || c == '"'))
+            quote = quote ? 0 : c;
+        if (!quote && c == '?') {
+            std::size_t j = i + 1;
+            int n = 0;
+            while (j < sql.size() && sql[j] >= '0' && sql[j] <= '9')
+                n = n * 10 + (sql[j++] - '0');
+            order.push_back(j > i + 1 ? n : int(order.size()) + 1);
+            const std::size_t k = std::size_t(order.back());
+            out += castFor && k >= 1 && k <= castFor->size() ? sqliteCast((*castFor)[k - 1]) : "?";
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+StatementResult OdbcConnection::runOne(const std::string& sqlText,
+                                       const std::vector<Variant>& values, bool readCursor)
+{
+    std::vector<int> order;
+    std::string sql = positionalMarkers(sqlText, order, m_sqliteDialect ? &values : nullptr);
+    std::vector<std::string> declared;
+    if (m_sqliteDialect && readCursor)
+        sql = exactReals(sql, declared);
+    StatementHandle h;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &h.stmt), SQL_HANDLE_DBC, m_dbc, "statement");
+    std::vector<Bound> storage(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t n = std::size_t(order[i]);
+        if (n < 1 || n > values.size())
+            throw EDatabaseError(QStringLiteral("ODBC driver: no value for marker %1").arg(n));
+        bind(h.stmt, SQLUSMALLINT(i + 1), values[n - 1], storage[i]);
+    }
+    const SQLRETURN rc = SQLExecDirect(
+        h.stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQLINTEGER(sql.size()));
+    check(rc, SQL_HANDLE_STMT, h.stmt, "running a statement");
+    StatementResult result;
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(h.stmt, &columns);
+    if (columns > 0 && readCursor) {
+        result.rows = readRows(h.stmt, declared);
+        return result;
+    }
+    SQLLEN affected = 0;
+    if (rc != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(h.stmt, &affected)) && affected > 0)
+        result.rowsAffected = affected;
+    return result;
+}
+
+// SQLite hands a REAL to a client reading text (as the SQLite ODBC driver does) with 15
+// significant digits, which is not the stored double. Each column of a query is therefore read
+// through an outer select that writes a REAL with 17 digits (exact when read back) and leaves
+// the other values as they are; the inner columns' declared types are kept for the layer. A
+// statement that yields no columns, or columns of the same name, runs as it is.
+std::string OdbcConnection::exactReals(const std::string& sql, std::vector<std::string>& declared)
+{
+    StatementHandle h;
+    check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &h.stmt), SQL_HANDLE_DBC, m_dbc, "statement");
+    if (!SQL_SUCCEEDED(SQLPrepare(h.stmt,
+                                  reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                                  SQLINTEGER(sql.size()))))
+        return sql; // its error comes when it runs
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(h.stmt, &count);
+    std::vector<std::string> names;
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        SQLCHAR name[256] = {}, typeName[128] = {};
+        SQLSMALLINT length = 0;
+        SQLColAttribute(h.stmt, i, SQL_DESC_NAME, name, sizeof name, &length, nullptr);
+        SQLColAttribute(h.stmt, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &length, nullptr);
+        const std::string n = reinterpret_cast<const char*>(name);
+        if (n.empty() || n.find('"') != std::string::npos ||
+            std::find(names.begin(), names.end(), n) != names.end())
+            return sql;
+        names.push_back(n);
+        // The SQLite ODBC driver names a column without a declared type "varchar"; the SQLite
+        // driver sees no declared type there and types it by its values, and so does this one.
+        std::string type = reinterpret_cast<const char*>(typeName);
+        declared.push_back(type == "varchar" ? std::string() : type);
+    }
+    if (names.empty())
+        return sql;
+    std::string outer = "SELECT ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string c = '"' + names[i] + '"';
+        outer += (i ? ", " : "") + std::string("CASE WHEN typeof(") + c +
+                 ") = 'real' THEN printf('%!.17g', " + c + ") ELSE " + c + " END AS " + c;
+    }
+    return outer + " FROM (" + sql + ")";
+}
+
+void OdbcConnection::bind(SQLHSTMT stmt, SQLUSMALLINT index, const Variant& value, Bound& b)
+{
+    SQLSMALLINT cType = SQL_C_CHAR, sqlType = SQL_VARCHAR;
+    SQLPOINTER data = nullptr;
+    SQLLEN size = 0;
+    SQLSMALLINT digits = 0;
+    switch (value.type()) {
+    case Variant::Type::Null:
+        b.indicator = SQL_NULL_DATA;
+        break;
+    case Variant::Type::Integer:
+        b.integer = value.toInteger();
+        if (m_sqliteDialect)
+            b.bytes = std::to_string(b.integer);
+        else
+            cType = SQL_C_SBIGINT, sqlType = SQL_BIGINT, data = &b.integer;
+        break;
+    case Variant::Type::Double: {
+        b.number = value.toDouble();
+        if (!std::isfinite(b.number))
+            throw EDatabaseError(
+                QStringLiteral("ORA-01426: numeric overflow: parameter %1").arg(index));
+        if (!m_sqliteDialect) {
+            cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, data = &b.number;
+            break;
+        }
+        char text[64];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, b.number);
+        b.bytes.assign(text, end);
+        break;
+    }
+    case Variant::Type::DateTime:
+        if (m_sqliteDialect) { // the SQLite storage form of dates
+            b.bytes = format::DateTimeToIso(value.toDateTime()).toStdString();
+        } else {
+            const format::DateParts p = format::DecodeDateTime(value.toDateTime());
+            b.timestamp = {SQLSMALLINT(p.year),
+                           SQLUSMALLINT(p.month),
+                           SQLUSMALLINT(p.day),
+                           SQLUSMALLINT(p.hour),
+                           SQLUSMALLINT(p.minute),
+                           SQLUSMALLINT(p.second),
+                           0};
+            cType = SQL_C_TYPE_TIMESTAMP, sqlType = SQL_TYPE_TIMESTAMP, data = &b.timestamp;
+            size = 19;
+        }
+        break;
+    case Variant::Type::String:
+        b.bytes = value.toString().toStdString();
+        if (b.bytes.empty()) // Oracle reads the empty string as NULL
+            b.indicator = SQL_NULL_DATA;
+        break;
+    case Variant::Type::Blob: {
+        const QByteArray bytes = value.toBytes();
+        b.bytes.assign(bytes.constData(), std::size_t(bytes.size()));
+        cType = SQL_C_BINARY, sqlType = SQL_LONGVARBINARY;
+        break;
+    }
+    }
+    if (!data && b.indicator != SQL_NULL_DATA) {
+        data = b.bytes.data();
+        b.indicator = SQLLEN(b.bytes.size());
+        size = std::max<SQLLEN>(1, SQLLEN(b.bytes.size()));
+    }
+    check(SQLBindParameter(stmt, index, SQL_PARAM_INPUT, cType, sqlType, SQLULEN(size), digits,
+                           data, SQLLEN(b.bytes.size()), &b.indicator),
+          SQL_HANDLE_STMT, stmt, "binding a parameter");
+}
+
+// Reads a whole cell in pieces (long texts and blobs come in several); false for NULL.
+bool OdbcConnection::getData(SQLHSTMT stmt, SQLUSMALLINT index, SQLSMALLINT cType, std::string& out)
+{
+    out.clear();
+    char buffer[8192];
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN rc = SQLGetData(stmt, index, cType, buffer, sizeof buffer, &length);
+        if (rc == SQL_NO_DATA)
+            return true;
+        check(rc, SQL_HANDLE_STMT, stmt, "reading a row");
+        if (length == SQL_NULL_DATA)
+            return false;
+        // A text piece ends with a terminator that is not part of the value.
+        const std::size_t room = sizeof buffer - (cType == SQL_C_CHAR ? 1 : 0);
+        const std::size_t got =
+            length == SQL_NO_TOTAL || std::size_t(length) > room ? room : std::size_t(length);
+        out.append(buffer, got);
+        if (rc == SQL_SUCCESS)
+            return true;
+    }
+}
+
+// The declared type the layer's columns understand, from the ODBC type of the column.
+std::string declaredType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+        return "INTEGER";
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return "NUMBER";
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        return "DATE";
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return "BLOB";
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return "CLOB";
+    default:
+        return "VARCHAR";
+    }
+}
+
+std::string declaredTypeFromName(std::string name)
+{
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (has("BLOB") || has("RAW") || has("BINARY"))
+        return "BLOB";
+    if (has("CLOB") || has("LONG") || has("TEXT"))
+        return "CLOB";
+    if (has("DATE") || has("TIME"))
+        return "DATE";
+    if (has("CHAR"))
+        return "VARCHAR";
+    if (has("INT"))
+        return "INTEGER";
+    if (has("NUM") || has("DEC") || has("FLOAT") || has("DOUBLE") || has("REAL"))
+        return "NUMBER";
+    return "VARCHAR";
+}
+
+bool isBinary(SQLSMALLINT sqlType)
+{
+    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
+}
+
+// A value in SQLite's own text form, typed as SQLite typed it (the ODBC layer hands over text).
+void appendDynamic(Column& column, const std::string& text)
+{
+    qint64 integer = 0;
+    const char* end = text.data() + text.size();
+    if (!text.empty() && text.size() < 19) {
+        const auto [p, ec] = std::from_chars(text.data(), end, integer);
+        if (ec == std::errc() && p == end && (text == "0" || text[0] != '0'))
+            return column.appendInteger(integer);
+    }
+    double number = 0;
+    if (!text.empty() && text.find_first_of(".eE") != std::string::npos) {
+        const auto [p, ec] = std::from_chars(text.data(), end, number);
+        if (ec == std::errc() && p == end)
+            return column.appendFloat(number);
+    }
+    column.appendText(text);
+}
+
+// `kind` is the column's type as declaredType() names it.
+void OdbcConnection::readCell(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& kind,
+                              Column& column)
+{
+    std::string cell;
+    const std::string& declared = kind;
+    if (declared == "BLOB") {
+        if (!getData(stmt, index, SQL_C_BINARY, cell))
+            return column.appendNull();
+        return column.appendBlob(cell);
+    }
+    if (!getData(stmt, index, SQL_C_CHAR, cell))
+        return column.appendNull();
+    if (m_sqliteDialect)
+        return appendDynamic(column, cell);
+    if (declared == "INTEGER" || declared == "NUMBER") {
+        // Oracle's NUMBER arrives as its exact decimal text, with the session's decimal sign
+        // (a comma under a Brazilian NLS_LANG); the nearest double is kept, as the layer keeps
+        // numbers, and an integer column stays an integer.
+        const std::string original = cell;
+        std::replace(cell.begin(), cell.end(), ',', '.');
+        const char* end = cell.data() + cell.size();
+        if (declared == "INTEGER") {
+            qint64 value = 0;
+            const auto [p, ec] = std::from_chars(cell.data(), end, value);
+            if (ec == std::errc() && p == end)
+                return column.appendInteger(value);
+        }
+        double value = 0;
+        const auto [p, ec] = std::from_chars(cell.data(), end, value);
+        if (ec == std::errc::result_out_of_range)
+            throw EDatabaseError("ORA-01426: numeric overflow: " + original);
+        if (ec != std::errc() || p != end)
+            throw EDatabaseError("ODBC driver: not a number in a numeric column: " + original);
+        return column.appendFloat(value);
+    }
+    if (declared == "DATE") // "YYYY-MM-DD HH:MM:SS[.fff]": the storage form the layer reads
+        return column.appendText(cell.size() == 10 ? cell + " 00:00:00" : cell.substr(0, 19));
+    column.appendText(cell);
+}
+
+std::unique_ptr<ResultSet> OdbcConnection::readRows(SQLHSTMT stmt,
+                                                    const std::vector<std::string>& inner)
+{
+    SQLSMALLINT count = 0;
+    SQLNumResultCols(stmt, &count);
+    auto rows = std::make_unique<ResultSet>();
+    std::vector<std::string> kinds;
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        check(SQLDescribeCol(stmt, i, name, sizeof name, &nameLength, &type, &size, &digits,
+                             &nullable),
+              SQL_HANDLE_STMT, stmt, "describing the result");
+        SQLCHAR typeName[128] = {};
+        SQLSMALLINT typeLength = 0;
+        SQLColAttribute(stmt, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeLength,
+                        nullptr);
+        std::string declared = declaredType(type);
+        // A driver that reports a type it has no ODBC type for as text still names it.
+        if (declared == "VARCHAR")
+            declared = declaredTypeFromName(reinterpret_cast<const char*>(typeName));
+        if (m_sqliteDialect) {
+            // SQLite's declared type of the column, as the SQLite driver would see it.
+            declared = i <= inner.size() ? inner[i - 1]
+                                         : std::string(reinterpret_cast<const char*>(typeName));
+            if (isBinary(type))
+                declared = "BLOB";
+        }
+        rows->columns.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(name)),
+                                   declared);
+        kinds.push_back(isBinary(type) ? std::string("BLOB") : declaredTypeFromName(declared));
+    }
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, stmt, "reading a row");
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i)
+            readCell(stmt, i, kinds[i - 1], rows->columns[i - 1]);
+    }
+    for (Column& column : rows->columns)
+        column.finish();
+    return rows;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> OdbcDriver::connect(const QStringList& params)
+{
+    return std::make_unique<OdbcConnection>(params);
+}
+
+} // namespace keldo::db

@@ -1,0 +1,265 @@
+#include "pdffont.h"
+
+#include "pdfoutput.h"
+#include "reporterror.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+
+namespace keldo::reporting {
+
+namespace {
+
+// The tables a TrueType face needs to be rebuilt and subset; layout tables are left out
+// because the text is placed glyph by glyph from the advances.
+constexpr const char* kTables[] = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap",
+                                   "name", "OS/2", "post", "cvt ", "fpgm", "prep", "gasp"};
+
+int int16At(const QByteArray& table, int offset, int fallback = 0)
+{
+    if (table.size() < offset + 2)
+        return fallback;
+    return qint16((quint8(table[offset]) << 8) | quint8(table[offset + 1]));
+}
+
+void appendHex4(std::string& out, quint32 value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out.push_back(hex[(value >> 12) & 15]);
+    out.push_back(hex[(value >> 8) & 15]);
+    out.push_back(hex[(value >> 4) & 15]);
+    out.push_back(hex[value & 15]);
+}
+
+void appendUtf16Hex(std::string& out, char32_t cp)
+{
+    if (cp < 0x10000) {
+        appendHex4(out, cp);
+    } else {
+        appendHex4(out, 0xD800 + ((cp - 0x10000) >> 10));
+        appendHex4(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+}
+
+} // namespace
+
+PdfFont::PdfFont(const QRawFont& font) : m_raw(font), m_bmp(0x10000, -1)
+{
+    if (m_raw.fontTable("glyf").isEmpty())
+        throw ReportError(QStringLiteral("A fonte '%1' não tem contornos TrueType e não pode ser "
+                                         "incluída no arquivo PDF.")
+                              .arg(m_raw.familyName()));
+    hb_face_t* builder = hb_face_builder_create();
+    for (const char* tag : kTables) {
+        const QByteArray table = m_raw.fontTable(tag);
+        if (table.isEmpty())
+            continue;
+        hb_blob_t* blob = hb_blob_create(table.constData(), unsigned(table.size()),
+                                         HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+        hb_face_builder_add_table(builder, hb_tag_from_string(tag, 4), blob);
+        hb_blob_destroy(blob);
+    }
+    hb_blob_t* data = hb_face_reference_blob(builder);
+    hb_face_destroy(builder);
+    m_face = hb_face_create(data, 0);
+    hb_blob_destroy(data);
+    m_font = hb_font_create(m_face);
+    m_upem = hb_face_get_upem(m_face);
+    const unsigned glyphs = hb_face_get_glyph_count(m_face);
+    m_unicodeOf.assign(glyphs, 0);
+    m_advance.resize(glyphs);
+    for (unsigned g = 0; g < glyphs; ++g)
+        m_advance[g] = quint16(hb_font_get_glyph_h_advance(m_font, g));
+    const QByteArray post = m_raw.fontTable("post");
+    m_underlinePosition = -int16At(post, 8, -100) / double(m_upem);
+    m_underlineThickness = int16At(post, 10, 50) / double(m_upem);
+}
+
+PdfFont::~PdfFont()
+{
+    hb_font_destroy(m_font);
+    hb_face_destroy(m_face);
+}
+
+quint32 PdfFont::glyphFor(char32_t codePoint)
+{
+    if (codePoint < 0x10000 && m_bmp[codePoint] >= 0)
+        return quint32(m_bmp[codePoint]);
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(m_font, codePoint, &glyph) || glyph >= m_unicodeOf.size())
+        glyph = 0;
+    if (codePoint < 0x10000)
+        m_bmp[codePoint] = qint32(glyph);
+    return glyph;
+}
+
+double PdfFont::appendText(std::string& out, QStringView text)
+{
+    // Two bytes a glyph in a literal string: half the bytes of hex for the deflater to go through.
+    quint64 advance = 0;
+    out.push_back('(');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+        const quint32 glyph = glyphFor(cp);
+        if (glyph != 0 && m_unicodeOf[glyph] == 0)
+            m_unicodeOf[glyph] = cp;
+        advance += m_advance[glyph];
+        for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out.push_back('\\');
+            if (byte == '\r')
+                out.append("\\r");
+            else
+                out.push_back(byte);
+        }
+    }
+    out.append(") Tj\n");
+    return double(advance) / m_upem;
+}
+
+std::string PdfFont::subsetName() const
+{
+    // The tag is drawn from the glyphs kept, as subset tags are meant to be.
+    quint32 hash = 2166136261u;
+    for (size_t g = 0; g < m_unicodeOf.size(); ++g)
+        if (m_unicodeOf[g] != 0)
+            hash = (hash ^ quint32(g)) * 16777619u;
+    std::string name;
+    for (int i = 0; i < 6; ++i, hash /= 26)
+        name.push_back(char('A' + hash % 26));
+    name.push_back('+');
+    char buffer[128];
+    unsigned length = sizeof buffer;
+    if (hb_ot_name_get_utf8(m_face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length,
+                            buffer) > 0) {
+        name.append(buffer);
+    } else {
+        name.append(m_raw.familyName().remove(QLatin1Char(' ')).toStdString());
+    }
+    for (char& c : name)
+        if (c <= ' ' || c > '~' || std::string_view("()<>[]{}/%#").find(c) != std::string::npos)
+            c = '-';
+    return name;
+}
+
+std::string PdfFont::fontFile() const
+{
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input)
+        throw ReportError(QStringLiteral("Memória insuficiente para gravar o arquivo PDF."));
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    hb_set_add(glyphs, 0);
+    for (size_t g = 0; g < m_unicodeOf.size(); ++g)
+        if (m_unicodeOf[g] != 0)
+            hb_set_add(glyphs, hb_codepoint_t(g));
+    // Glyph ids stay as they are: the pages already written use them as character codes.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_face_t* subset = hb_subset_or_fail(m_face, input);
+    hb_subset_input_destroy(input);
+    if (!subset)
+        throw ReportError(QStringLiteral("Não foi possível incluir a fonte '%1' no arquivo PDF.")
+                              .arg(m_raw.familyName()));
+    hb_blob_t* blob = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    std::string bytes(data, length);
+    hb_blob_destroy(blob);
+    hb_face_destroy(subset);
+    return bytes;
+}
+
+std::string PdfFont::toUnicode() const
+{
+    std::string map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::vector<std::pair<quint32, char32_t>> pairs;
+    for (size_t g = 0; g < m_unicodeOf.size(); ++g)
+        if (m_unicodeOf[g] != 0)
+            pairs.emplace_back(quint32(g), m_unicodeOf[g]);
+    for (size_t i = 0; i < pairs.size(); i += 100) {
+        const size_t n = std::min<size_t>(100, pairs.size() - i);
+        PdfOutput::appendInt(map, qint64(n));
+        map.append(" beginbfchar\n");
+        for (size_t j = i; j < i + n; ++j) {
+            map.push_back('<');
+            appendHex4(map, pairs[j].first);
+            map.append("> <");
+            appendUtf16Hex(map, pairs[j].second);
+            map.append(">\n");
+        }
+        map.append("endbfchar\n");
+    }
+    map.append("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    return map;
+}
+
+std::string PdfFont::widths() const
+{
+    std::string w = "[";
+    size_t g = 0;
+    while (g < m_unicodeOf.size()) {
+        if (m_unicodeOf[g] == 0) {
+            ++g;
+            continue;
+        }
+        PdfOutput::appendInt(w, qint64(g));
+        w.append(" [");
+        for (; g < m_unicodeOf.size() && m_unicodeOf[g] != 0; ++g) {
+            PdfOutput::appendNumber(w, m_advance[g] * 1000.0 / m_upem, 2);
+            w.push_back(' ');
+        }
+        w.append("] ");
+    }
+    w.push_back(']');
+    return w;
+}
+
+void PdfFont::write(PdfOutput& out, int number) const
+{
+    const int cidFont = out.reserve(), descriptor = out.reserve(), file = out.reserve(),
+              cmap = out.reserve();
+    const std::string name = subsetName();
+    auto em = [&](int units) { return qint64(units) * 1000 / qint64(m_upem); };
+
+    std::string& type0 = out.beginObject(number);
+    type0 += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+             " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
+             " 0 R] /ToUnicode " + std::to_string(cmap) + " 0 R >>";
+    out.endObject();
+
+    std::string& cid = out.beginObject(cidFont);
+    cid += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+           " /FontDescriptor " +
+           std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W " + widths() +
+           " >>";
+    out.endObject();
+
+    const QByteArray head = m_raw.fontTable("head"), hhea = m_raw.fontTable("hhea"),
+                     os2 = m_raw.fontTable("OS/2"), post = m_raw.fontTable("post");
+    const int ascent = int16At(hhea, 4, int(m_upem));
+    const int capHeight = int16At(os2, 0) >= 2 ? int16At(os2, 88, ascent) : ascent;
+    const double italicAngle = (int16At(post, 4) * 65536 + quint16(int16At(post, 6))) / 65536.0;
+    std::string& d = out.beginObject(descriptor);
+    d += "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
+         std::to_string(italicAngle != 0 ? 32 + 64 : 32) + " /FontBBox [" +
+         std::to_string(em(int16At(head, 36))) + ' ' + std::to_string(em(int16At(head, 38))) + ' ' +
+         std::to_string(em(int16At(head, 40))) + ' ' + std::to_string(em(int16At(head, 42))) +
+         "] /ItalicAngle ";
+    PdfOutput::appendNumber(d, italicAngle, 2);
+    d += " /Ascent " + std::to_string(em(ascent)) + " /Descent " +
+         std::to_string(em(int16At(hhea, 6))) + " /CapHeight " + std::to_string(em(capHeight)) +
+         " /StemV 80 /FontFile2 " + std::to_string(file) + " 0 R >>";
+    out.endObject();
+
+    const std::string bytes = fontFile();
+    out.writeStream(file, "/Length1 " + std::to_string(bytes.size()), bytes);
+    out.writeStream(cmap, {}, toUnicode());
+}
+
+} // namespace keldo::reporting

@@ -1,0 +1,214 @@
+#include "pdfoutput.h"
+
+#include "reporterror.h"
+
+#include <charconv>
+#include <cstring>
+#include <libdeflate.h>
+#include <zlib.h>
+
+namespace keldo::reporting {
+
+namespace {
+
+constexpr size_t kBlock = 256 * 1024; // written to the file whenever the buffer passes this
+constexpr int kLevel = 6;
+
+} // namespace
+
+struct PdfOutput::Deflater
+{
+    libdeflate_compressor* compressor = nullptr;
+    ~Deflater()
+    {
+        if (compressor)
+            libdeflate_free_compressor(compressor);
+    }
+};
+
+PdfOutput::PdfOutput(const QString& fileName, Compression compression)
+    : m_fileName(fileName), m_compression(compression), m_file(fileName),
+      m_deflater(std::make_unique<Deflater>())
+{
+    if (!m_file.open(QIODevice::WriteOnly))
+        fail();
+    if (m_compression == Compression::Libdeflate) {
+        m_deflater->compressor = libdeflate_alloc_compressor(kLevel);
+        if (!m_deflater->compressor)
+            throw ReportError(QStringLiteral("Memória insuficiente para gravar o arquivo PDF."));
+    }
+    m_buffer.reserve(kBlock * 2);
+    // The second line tells transfer programs that the file is binary.
+    m_buffer.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+PdfOutput::~PdfOutput()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+void PdfOutput::fail() const
+{
+    throw ReportError(
+        QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+}
+
+int PdfOutput::reserve()
+{
+    m_offsets.push_back(0);
+    return int(m_offsets.size());
+}
+
+std::string& PdfOutput::beginObject(int number)
+{
+    m_offsets[size_t(number) - 1] = m_written + m_buffer.size();
+    appendInt(m_buffer, number);
+    m_buffer.append(" 0 obj\n");
+    return m_buffer;
+}
+
+void PdfOutput::endObject()
+{
+    m_buffer.append("\nendobj\n");
+    flushIfFull();
+}
+
+void PdfOutput::writeStream(int number, std::string_view dictionary, std::string_view data,
+                            bool compress)
+{
+    const std::string_view body = compress ? std::string_view(deflate(data)) : data;
+    std::string& out = beginObject(number);
+    out.append("<< /Length ");
+    appendInt(out, qint64(body.size()));
+    if (compress)
+        out.append(" /Filter /FlateDecode");
+    if (!dictionary.empty()) {
+        out.push_back(' ');
+        out.append(dictionary);
+    }
+    out.append(" >>\nstream\n");
+    if (body.size() >= kBlock) {
+        flush();
+        if (m_file.write(body.data(), qint64(body.size())) != qint64(body.size()))
+            fail();
+        m_written += body.size();
+    } else {
+        out.append(body);
+    }
+    m_buffer.append("\nendstream");
+    endObject();
+}
+
+const std::string& PdfOutput::deflate(std::string_view data)
+{
+    if (m_compression == Compression::Libdeflate) {
+        m_deflated.resize(libdeflate_zlib_compress_bound(m_deflater->compressor, data.size()));
+        const size_t n = libdeflate_zlib_compress(m_deflater->compressor, data.data(), data.size(),
+                                                  m_deflated.data(), m_deflated.size());
+        if (n == 0)
+            fail();
+        m_deflated.resize(n);
+    } else {
+        uLongf n = compressBound(uLong(data.size()));
+        m_deflated.resize(n);
+        if (compress2(reinterpret_cast<Bytef*>(m_deflated.data()), &n,
+                      reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()),
+                      kLevel) != Z_OK)
+            fail();
+        m_deflated.resize(n);
+    }
+    return m_deflated;
+}
+
+void PdfOutput::flushIfFull()
+{
+    if (m_buffer.size() >= kBlock)
+        flush();
+}
+
+void PdfOutput::flush()
+{
+    if (m_buffer.empty())
+        return;
+    if (m_file.write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
+        fail();
+    m_written += m_buffer.size();
+    m_buffer.clear();
+}
+
+void PdfOutput::finish(int root, int info)
+{
+    const quint64 xref = m_written + m_buffer.size();
+    m_buffer.append("xref\n0 ");
+    appendInt(m_buffer, qint64(m_offsets.size()) + 1);
+    m_buffer.append("\n0000000000 65535 f \n");
+    char line[21];
+    for (quint64 offset : m_offsets) {
+        // A number reserved and never written is listed as free.
+        if (offset == 0) {
+            std::memcpy(line, "0000000000 65535 f \n", 20);
+        } else {
+            std::memcpy(line, "0000000000 00000 n \n", 20);
+            for (int i = 9; i >= 0 && offset > 0; --i, offset /= 10)
+                line[i] = char('0' + offset % 10);
+        }
+        m_buffer.append(line, 20);
+        flushIfFull();
+    }
+    m_buffer.append("trailer\n<< /Size ");
+    appendInt(m_buffer, qint64(m_offsets.size()) + 1);
+    m_buffer.append(" /Root ");
+    appendInt(m_buffer, root);
+    m_buffer.append(" 0 R /Info ");
+    appendInt(m_buffer, info);
+    m_buffer.append(" 0 R >>\nstartxref\n");
+    appendInt(m_buffer, qint64(xref));
+    m_buffer.append("\n%%EOF\n");
+    flush();
+    // The file keeps the last bytes in a buffer of its own, and commit() does not see a failure
+    // to write them (a full disk): the file is renamed over the target cut short. Flush first.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError || !m_file.commit())
+        fail();
+}
+
+void PdfOutput::appendInt(std::string& out, long long value)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, r.ptr);
+}
+
+void PdfOutput::appendNumber(std::string& out, double value, int decimals)
+{
+    char digits[64];
+    auto r =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    char* end = r.ptr;
+    if (std::memchr(digits, '.', size_t(end - digits))) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    if (end - digits == 2 && digits[0] == '-' && digits[1] == '0')
+        out.push_back('0');
+    else
+        out.append(digits, end);
+}
+
+void PdfOutput::appendTextString(std::string& out, QStringView text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out.append("<FEFF");
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        out.push_back(hex[(u >> 12) & 15]);
+        out.push_back(hex[(u >> 8) & 15]);
+        out.push_back(hex[(u >> 4) & 15]);
+        out.push_back(hex[u & 15]);
+    }
+    out.push_back('>');
+}
+
+} // namespace keldo::reporting

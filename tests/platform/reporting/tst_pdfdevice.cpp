@@ -1,0 +1,356 @@
+// The PDF device read back by other programs: qpdf's structural check, poppler's text, fonts,
+// and rendering (compared pixel by pixel with the PNG device's image of the same page), the
+// bookmarks made from the outline, and a failed run that leaves the target as it was.
+
+#include "fixturereport.h"
+
+#include "formatting.h"
+#include "pagelist.h"
+#include "pagelistdevice.h"
+#include "pdfdevice.h"
+#include "pngdevice.h"
+#include "qtpdfdevice.h"
+#include "reporterror.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace keldo::reporting;
+using namespace fixture;
+
+namespace {
+
+QByteArray runTool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return "<" + tool.toUtf8() + " did not finish>";
+    // qpdf --check exits 0 only when clean; its messages go to stdout as well.
+    return p.readAllStandardOutput() + p.readAllStandardError() +
+           (p.exitCode() == 0 ? QByteArray() : "<exit " + QByteArray::number(p.exitCode()) + ">");
+}
+
+void requireTools(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+}
+
+// The fixture's pages, laid out once, fed to any device.
+void feed(const PageList& pages, Device& device)
+{
+    PageSetup setup;
+    setup.paperWidth = pages.page(0).widthMm();
+    setup.paperHeight = pages.page(0).heightMm();
+    setup.documentName = QStringLiteral("Relatório de Teste");
+    device.startJob(setup, pages.sharedResources());
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        Page copy = pages.page(i);
+        device.receivePage(std::move(copy));
+    }
+    device.endJob();
+}
+
+void collectOutline(const QJsonArray& nodes, int level, QStringList& out)
+{
+    for (const QJsonValue& v : nodes) {
+        const QJsonObject node = v.toObject();
+        out << QStringLiteral("%1 %2 p%3")
+                   .arg(level)
+                   .arg(node.value(QLatin1String("title")).toString())
+                   .arg(node.value(QLatin1String("destpageposfrom1")).toInt());
+        collectOutline(node.value(QLatin1String("kids")).toArray(), level + 1, out);
+    }
+}
+
+constexpr int kBlock = 4; // pixels a side at 100 dpi: 1 mm
+
+// The largest difference of one colour channel between the averages of two blocks.
+int blockDifference(const QImage& a, const QImage& b, int bx, int by, int dx, int dy)
+{
+    int sum[2][3] = {};
+    for (int y = by; y < by + kBlock; ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y + dy)) + bx + dx;
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + bx;
+        for (int x = 0; x < kBlock; ++x) {
+            const QRgb ca = pa[x], cb = pb[x];
+            sum[0][0] += qRed(ca), sum[0][1] += qGreen(ca), sum[0][2] += qBlue(ca);
+            sum[1][0] += qRed(cb), sum[1][1] += qGreen(cb), sum[1][2] += qBlue(cb);
+        }
+    }
+    int d = 0;
+    for (int c = 0; c < 3; ++c)
+        d = std::max(d, std::abs(sum[0][c] - sum[1][c]) / (kBlock * kBlock));
+    return d;
+}
+
+bool blockInk(const QImage& image, int bx, int by)
+{
+    for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                return true;
+    return false;
+}
+
+struct Difference
+{
+    int worst = 0; // the largest block difference
+    int apart = 0; // blocks that differ visibly
+    int inked = 0; // blocks with anything drawn in the PNG device's image
+};
+
+// The two rasterisers round glyph positions to whole pixels differently and smooth edges
+// differently, so pixels are compared in blocks of 1 mm, each against the PDF's block shifted
+// by up to a pixel: a misplaced, missing or recoloured word or line still shows as blocks far
+// apart.
+Difference compare(const QImage& pdf, const QImage& png)
+{
+    Difference r;
+    for (int by = 1; by + kBlock < png.height(); by += kBlock) {
+        for (int bx = 1; bx + kBlock < png.width(); bx += kBlock) {
+            int d = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    d = std::min(d, blockDifference(pdf, png, bx, by, dx, dy));
+            r.worst = std::max(r.worst, d);
+            r.apart += d > 24;
+            r.inked += blockInk(png, bx, by);
+        }
+    }
+    return r;
+}
+
+// The tree read back as "title(children) title": what a reader's bookmark panel shows.
+QString nested(const QJsonArray& nodes)
+{
+    QStringList parts;
+    for (const QJsonValue& v : nodes) {
+        const QJsonObject node = v.toObject();
+        const QJsonArray kids = node.value(QLatin1String("kids")).toArray();
+        parts << node.value(QLatin1String("title")).toString() +
+                     (kids.isEmpty() ? QString()
+                                     : QLatin1Char('(') + nested(kids) + QLatin1Char(')'));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestPdfDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        keldo::format::formatSettings() = keldo::format::brazilianSettings();
+        QVERIFY(m_dir.isValid());
+        auto f = makeFixture();
+        PageListDevice device(m_pages);
+        f->report.generate(device);
+        QCOMPARE(m_pages.pageCount(), 3);
+    }
+    void validAndSameTextAsQPdfWriter_data();
+    void validAndSameTextAsQPdfWriter();
+    void bookmarksAndInformation();
+    void bookmarksNestByLevel();
+    void renderedLikeThePngDevice();
+    void failedRunLeavesTargetAlone();
+
+private:
+    QTemporaryDir m_dir;
+    PageList m_pages;
+};
+
+void TestPdfDevice::validAndSameTextAsQPdfWriter_data()
+{
+    QTest::addColumn<PdfDevice::Compression>("compression");
+    QTest::newRow("libdeflate") << PdfDevice::Compression::Libdeflate;
+    QTest::newRow("zlib") << PdfDevice::Compression::Zlib;
+}
+
+void TestPdfDevice::validAndSameTextAsQPdfWriter()
+{
+    requireTools({"qpdf", "pdftotext", "pdffonts"});
+    QFETCH(PdfDevice::Compression, compression);
+    const QString ours = m_dir.filePath(QStringLiteral("ours.pdf"));
+    const QString theirs = m_dir.filePath(QStringLiteral("qpdfwriter.pdf"));
+    PdfDevice device(ours, compression);
+    feed(m_pages, device);
+    QCOMPARE(device.pageCount(), 3);
+    QtPdfDevice reference(theirs);
+    feed(m_pages, reference);
+
+    const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), ours});
+    QVERIFY2(check.contains("No syntax or stream encoding errors found") &&
+                 !check.contains("WARNING") && !check.contains("<exit"),
+             check.constData());
+    for (int page = 1; page <= 3; ++page) {
+        const QStringList args = {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                  QString::number(page), QStringLiteral("-l"),
+                                  QString::number(page)};
+        const QByteArray text =
+            runTool(QStringLiteral("pdftotext"), args + QStringList{ours, QStringLiteral("-")});
+        QCOMPARE(text, runTool(QStringLiteral("pdftotext"),
+                               args + QStringList{theirs, QStringLiteral("-")}));
+        const char* expected[] = {"Relatório de Teste", "Beta S.A.", "Gama ME"};
+        QVERIFY2(text.contains(expected[page - 1]), text.constData());
+    }
+    // Both faces as subsets with a Unicode map: name tagged, emb, sub and uni all "yes".
+    const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {ours}));
+    const QRegularExpression subset(
+        QStringLiteral("^[A-Z]{6}\\+LiberationSans(-Bold)?\\s+CID "
+                       "TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"));
+    QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QCOMPARE(rows.size(), 2);
+    for (const QString& row : rows)
+        QVERIFY2(subset.match(row).hasMatch(), qPrintable(row));
+    // The text can be searched for: a word found on the page it is on.
+    const QByteArray third =
+        runTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
+                 QStringLiteral("3"), ours, QStringLiteral("-")});
+    QVERIFY(third.contains("Gama ME"));
+}
+
+void TestPdfDevice::bookmarksAndInformation()
+{
+    requireTools({"qpdf", "pdfinfo"});
+    const QString file = m_dir.filePath(QStringLiteral("outline.pdf"));
+    PdfDevice device(file);
+    feed(m_pages, device);
+    const QJsonDocument json = QJsonDocument::fromJson(
+        runTool(QStringLiteral("qpdf"),
+                {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}));
+    QStringList outline;
+    collectOutline(json.object().value(QLatin1String("outlines")).toArray(), 0, outline);
+    // Each node lands on the page the page list put it on.
+    QStringList expected;
+    for (int i = 0; i < m_pages.pageCount(); ++i)
+        for (const OutlineNode& node : m_pages.page(i).outline())
+            expected << QStringLiteral("%1 %2 p%3").arg(node.level).arg(node.title).arg(i + 1);
+    QCOMPARE(outline, expected);
+    QVERIFY(outline.contains(QStringLiteral("1 101 p1")));
+    QVERIFY(outline.contains(QStringLiteral("0 Página 3 p3")));
+
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {file}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Relatório de Teste\\n"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Producer:\\s+Keldo\\n"))),
+             qPrintable(info));
+    const auto created =
+        QRegularExpression(QStringLiteral("CreationDate:\\s+(.+)\\n")).match(info).captured(1);
+    QVERIFY2(created.contains(QString::number(QDate::currentDate().year())), qPrintable(info));
+}
+
+void TestPdfDevice::bookmarksNestByLevel()
+{
+    requireTools({"qpdf"});
+    // An inner group that goes on over the next page starts there under the page itself.
+    const std::vector<std::vector<std::pair<int, const char*>>> outline = {
+        {{0, "P1"}, {1, "A"}, {2, "A1"}, {2, "A2"}, {1, "B"}},
+        {{0, "P2"}, {2, "B1"}, {2, "B2"}},
+        {{0, "P3"}}};
+    PageList pages;
+    pages.setResources(m_pages.sharedResources());
+    for (size_t i = 0; i < outline.size(); ++i) {
+        Page page(int(i) + 1, 150, 100);
+        for (const auto& [level, title] : outline[i])
+            page.outline().push_back({level, QString::fromUtf8(title), 1000});
+        pages.append(std::move(page));
+    }
+    const QString file = m_dir.filePath(QStringLiteral("nested.pdf"));
+    PdfDevice device(file);
+    feed(pages, device);
+    const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY2(!check.contains("WARNING") && !check.contains("<exit"), check.constData());
+    const QJsonDocument json = QJsonDocument::fromJson(
+        runTool(QStringLiteral("qpdf"),
+                {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}));
+    QCOMPARE(nested(json.object().value(QLatin1String("outlines")).toArray()),
+             QStringLiteral("P1(A(A1 A2) B) P2(B1 B2) P3"));
+}
+
+void TestPdfDevice::renderedLikeThePngDevice()
+{
+    requireTools({"pdftoppm"});
+    const QString file = m_dir.filePath(QStringLiteral("render.pdf"));
+    PdfDevice device(file);
+    feed(m_pages, device);
+    constexpr int dpi = 100;
+    for (int page = 1; page <= 3; ++page) {
+        const QString prefix = m_dir.filePath(QStringLiteral("render-%1").arg(page));
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                 QStringLiteral("-f"), QString::number(page), QStringLiteral("-singlefile"), file,
+                 prefix});
+        const QImage pdf =
+            QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        const QImage png = PngDevice::render(m_pages.page(page - 1), m_pages.resources(), dpi);
+        QCOMPARE(pdf.size(), png.size());
+        const Difference d = compare(pdf, png);
+        auto alike = [&](const Difference& x) { return x.worst < 80 && x.apart < d.inked / 50; };
+        // The same page without its first text: the comparison does see a missing word.
+        Page without = m_pages.page(page - 1);
+        for (size_t i = 0; i < without.items().size(); ++i) {
+            if (without.items()[i].kind == PageItem::Kind::Text) {
+                without.items().erase(without.items().begin() + long(i));
+                break;
+            }
+        }
+        const Difference missing =
+            compare(pdf, PngDevice::render(without, m_pages.resources(), dpi));
+        QVERIFY2(!alike(missing), QByteArray::number(missing.worst).constData());
+        const QByteArray where = "page " + QByteArray::number(page) + ": worst block " +
+                                 QByteArray::number(d.worst) + ", " + QByteArray::number(d.apart) +
+                                 " blocks apart of " + QByteArray::number(d.inked) + " inked";
+        QVERIFY2(d.inked > 1000, where.constData());
+        QVERIFY2(alike(d), where.constData());
+    }
+}
+
+void TestPdfDevice::failedRunLeavesTargetAlone()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("abort"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/report.pdf");
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("previous report"), 15);
+    }
+    {
+        PdfDevice device(file);
+        PageSetup setup;
+        device.startJob(setup, m_pages.sharedResources());
+        Page copy = m_pages.page(0);
+        device.receivePage(std::move(copy));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("previous report")); // untouched while written
+        device.abortJob();
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("previous report"));
+    // A run that completes replaces it.
+    PdfDevice device(file);
+    feed(m_pages, device);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+    QFile done(file);
+    QVERIFY(done.open(QIODevice::ReadOnly));
+    QVERIFY(done.readAll().startsWith("%PDF-1.4"));
+}
+
+QTEST_MAIN(TestPdfDevice)
+#include "tst_pdfdevice.moc"
