@@ -10,7 +10,6 @@
 #include "reportqueries.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -196,19 +195,6 @@ void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
     temporary.commit();
 }
 
-// A process without a locale of its own (C, POSIX) formats the report's amounts as the module's
-// home setting does, 1.234,50; any other locale keeps its own separators. Restored at the end.
-struct ReportFormatSettings
-{
-    format::FormatSettings saved = format::formatSettings();
-    ReportFormatSettings()
-    {
-        if (QLocale::system().language() == QLocale::C)
-            format::formatSettings() = format::brazilianSettings();
-    }
-    ~ReportFormatSettings() { format::formatSettings() = saved; }
-};
-
 void setCurrentCompany(double company)
 {
     db::TQuery q;
@@ -242,7 +228,6 @@ struct ProgressLine
 // What the report window's run does, with the PDF or PNG files in place of the preview.
 void writeLayout(report::ReportQueries& queries, const Options& options, std::FILE* progressOut)
 {
-    const ReportFormatSettings formatting;
     setCurrentCompany(options.currentCompany);
     report::AdvanceReportLayouts layouts(queries);
     if (options.filter.analitico)
