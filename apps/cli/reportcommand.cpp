@@ -11,7 +11,6 @@
 #include "planilharelatorio.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -197,19 +196,6 @@ void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
     temporary.commit();
 }
 
-// A process without a locale of its own (C, POSIX) formats the report's amounts as the module's
-// home setting does, 1.234,50; any other locale keeps its own separators. Restored at the end.
-struct ReportFormatSettings
-{
-    format::FormatSettings saved = format::formatSettings();
-    ReportFormatSettings()
-    {
-        if (QLocale::system().language() == QLocale::C)
-            format::formatSettings() = format::brazilianSettings();
-    }
-    ~ReportFormatSettings() { format::formatSettings() = saved; }
-};
-
 void setCurrentCompany(double company)
 {
     db::TQuery q;
@@ -243,7 +229,6 @@ struct ProgressLine
 // What the report window's run does, with the PDF or PNG files in place of the preview.
 void writeLayout(report::ReportQueries& queries, const Options& options, std::FILE* progressOut)
 {
-    const ReportFormatSettings formatting;
     setCurrentCompany(options.currentCompany);
     report::AdvanceReportLayouts layouts(queries);
     if (options.filter.analitico)

@@ -15,6 +15,10 @@ FormatSettings settingsFromLocale()
 {
     FormatSettings fs;
     const QLocale locale = QLocale::system();
+    // A process without a locale of its own (C, POSIX: services, fresh containers) formats as
+    // the module's home setting does rather than in the C locale's 1,234.50.
+    if (locale.language() == QLocale::C)
+        return fs;
     const QString dec = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     if (dec.size() == 1)

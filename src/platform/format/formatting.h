@@ -20,7 +20,8 @@ struct FormatSettings
 };
 
 // The process-wide settings the module formats with. Initialised from the process locale's
-// separators (comma and full stop in the Brazilian setting) with the short date "dd/mm/yyyy".
+// separators (comma and full stop in the Brazilian setting) with the short date "dd/mm/yyyy";
+// a process in the C or POSIX locale gets the Brazilian separators.
 KELDO_FORMAT_EXPORT FormatSettings& formatSettings();
 // Settings of the Brazilian locale regardless of the process locale (for tests and files).
 KELDO_FORMAT_EXPORT FormatSettings brazilianSettings();
