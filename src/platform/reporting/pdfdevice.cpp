@@ -129,8 +129,8 @@ const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
     FontUse& use = m_fontUses[size_t(resource)];
     if (use.face >= 0)
         return use;
-    const FontSpec& spec = m_resources->font(resource);
-    const QRawFont raw = QRawFont::fromFont(TextMetrics::toQFont(spec, spec.size));
+    const FontSpec& fontSpec = m_resources->font(resource);
+    const QRawFont raw = QRawFont::fromFont(TextMetrics::toQFont(fontSpec, fontSpec.size));
     // Sizes and colours share one embedded face.
     const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
                         QString::number(raw.weight()) + QLatin1Char('|') +
@@ -142,8 +142,8 @@ const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
         it = m_faceByName.insert(key, int(m_faces.size()) - 1);
     }
     use.face = *it;
-    use.size = (spec.size > 0 ? spec.size : 1.0) * kUnitsPerPt;
-    use.underline = spec.underline;
+    use.size = (fontSpec.size > 0 ? fontSpec.size : 1.0) * kUnitsPerPt;
+    use.underline = fontSpec.underline;
     return use;
 }
 

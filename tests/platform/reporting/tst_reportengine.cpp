@@ -202,14 +202,14 @@ void TestReportEngine::widthsAsTheShaperMeasures()
     QFETCH(QString, text);
     QFETCH(bool, bold);
     Resources res;
-    FontSpec spec{"Arial", 9};
-    spec.bold = bold;
-    const int font = res.fontIndex(spec);
+    FontSpec fontSpec{"Arial", 9};
+    fontSpec.bold = bold;
+    const int font = res.fontIndex(fontSpec);
     TextMetrics metrics(res);
     QImage device(1, 1, QImage::Format_RGB32);
     device.setDotsPerMeterX(qRound(TextMetrics::kResolution / 0.0254));
     device.setDotsPerMeterY(qRound(TextMetrics::kResolution / 0.0254));
-    const QFontMetricsF shaper(TextMetrics::toQFont(spec, spec.size), &device);
+    const QFontMetricsF shaper(TextMetrics::toQFont(fontSpec, fontSpec.size), &device);
     const double expected = shaper.horizontalAdvance(text) * 25.4 / TextMetrics::kResolution;
     // Twice: measured, then from what the first measurement left behind.
     QCOMPARE(metrics.width(font, text), expected);
