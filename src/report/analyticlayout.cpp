@@ -41,18 +41,6 @@ void columnTitles(TppBand* band, const QString& prefix, double top)
               c.width, 3.5, arial(8, true), c.alignment);
 }
 
-// Label and field of the title's filter block, in the left or right column.
-void filterLine(TppBand* band, TppDBPipeline& p, const char* caption, const char* field,
-                double labelLeft, double labelWidth, double fieldLeft, double fieldWidth,
-                double top, const FontSpec& labelFont, const FontSpec& fieldFont)
-{
-    const QString name = QString::fromUtf8(field);
-    label(band, QStringLiteral("lbl") + name, QString::fromUtf8(caption), labelLeft, top,
-          labelWidth, kRow, labelFont, Alignment::Right);
-    dbText(band, QStringLiteral("txt") + name, &p, name, fieldLeft, top, fieldWidth, kRow,
-           fieldFont);
-}
-
 void buildTitle(TppReport& report, TppDBPipeline& p, AnalyticLayout& out)
 {
     TppBand* t = report.createBand(BandKind::Title, 48.4);

@@ -43,6 +43,18 @@ TppLabel* label(TppBand* band, const QString& name, const QString& caption, doub
     return l;
 }
 
+void filterLine(TppBand* band, TppDBPipeline& p, const char* caption, const char* field,
+                double labelLeft, double labelWidth, double fieldLeft, double fieldWidth,
+                double top, const FontSpec& labelFont, const FontSpec& fieldFont)
+{
+    constexpr double kRow = 4.3; // height of a 10-point text row
+    const QString name = QString::fromUtf8(field);
+    label(band, QStringLiteral("lbl") + name, QString::fromUtf8(caption), labelLeft, top,
+          labelWidth, kRow, labelFont, Alignment::Right);
+    dbText(band, QStringLiteral("txt") + name, &p, name, fieldLeft, top, fieldWidth, kRow,
+           fieldFont);
+}
+
 TppDBText* dbText(TppBand* band, const QString& name, TppDBPipeline* pipeline, const QString& field,
                   double left, double top, double width, double height, const FontSpec& font,
                   Alignment alignment, const QString& format)

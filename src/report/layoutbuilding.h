@@ -30,6 +30,11 @@ TppShape* box(TppBand* band, const QString& name, double left, double top, doubl
               double height, quint32 tcolor);
 TmyCheckBox* checkBox(TppBand* band, const QString& name, double left, double top, double width,
                       double height);
+// Label (right-aligned, "lbl" + field) and data text ("txt" + field) of a title's filter block,
+// one 10-point row high.
+void filterLine(TppBand* band, TppDBPipeline& p, const char* caption, const char* field,
+                double labelLeft, double labelWidth, double fieldLeft, double fieldWidth,
+                double top, const FontSpec& labelFont, const FontSpec& fieldFont);
 TppSystemVariable* systemVariable(TppBand* band, const QString& name,
                                   TppSystemVariable::VarType type, double left, double top,
                                   double width, double height, const FontSpec& font,

@@ -15,17 +15,6 @@ const QString kDate = QStringLiteral("dd/mm/yyyy");
 constexpr double kWidth = 284.3;
 constexpr double kRow = 4.3;
 
-void filterLine(TppBand* band, TppDBPipeline& p, const char* caption, const char* field,
-                double labelLeft, double labelWidth, double fieldLeft, double fieldWidth,
-                double top, const FontSpec& labelFont, const FontSpec& fieldFont)
-{
-    const QString name = QString::fromUtf8(field);
-    label(band, QStringLiteral("lbl") + name, QString::fromUtf8(caption), labelLeft, top,
-          labelWidth, kRow, labelFont, Alignment::Right);
-    dbText(band, QStringLiteral("txt") + name, &p, name, fieldLeft, top, fieldWidth, kRow,
-           fieldFont);
-}
-
 void buildTitle(TppReport& report, TppDBPipeline& p, SyntheticLayout& out)
 {
     TppBand* t = report.createBand(BandKind::Title, 39.2);
