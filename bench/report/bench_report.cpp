@@ -5,7 +5,8 @@
 // 1,000 advances, peak resident memory, and where the time goes (processor seconds): the
 // statement stepped bare on SQLite (execution, database functions, decimal arithmetic) against
 // the query's Open (which also converts and stores every row). With --plans, SQLite's plan of
-// each switched statement.
+// each switched statement. With --dump DIR, each switched statement as a script for the sqlite3
+// shell (parameter values set, the functions loaded from keldo_functions.so), to try plans by hand.
 // KELDO_BENCH_PRAGMAS="PRAGMA cache_size = -262144;" runs the queries with other connection
 // settings (here a page cache of 256 MB instead of SQLite's 2 MB), to show how much of the cost
 // is pages read again. Never fails on time.
@@ -246,15 +247,59 @@ void printPlans(const std::string& path)
     }
 }
 
+// The value a parameter is bound with, as an SQL literal for the shell's .parameter command.
+std::string shellLiteral(const db::TParam& p)
+{
+    QString text;
+    if (p.DataType() == db::ftString)
+        text = p.AsString();
+    else if (p.DataType() == db::ftDate || p.DataType() == db::ftDateTime)
+        text = format::DateTimeToIso(p.AsDateTime());
+    else
+        return std::to_string(p.AsFloat());
+    return "\"'" + text.replace(QLatin1Char('\''), QStringLiteral("''")).toStdString() + "'\"";
+}
+
+void dumpStatements(const std::string& path, const std::string& folder)
+{
+    embedded::installEmbeddedDatabase();
+    auto database = openDatabase(path);
+    report::ReportQueries q(kDb);
+    const report::AdvanceFilter f = benchFilter(true);
+    q.prepareAnalytic(f); // sets the parameters (and opens the document list)
+    q.prepareSynthetic(benchFilter(false));
+    report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
+    report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
+    report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, benchFilter(false));
+    std::filesystem::create_directories(folder);
+    for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico}) {
+        const db::ParsedStatement parsed = db::parseParameters(query->SQL().Text());
+        const std::string file = folder + "/" + query->Name().toStdString() + ".sql";
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        if (!out)
+            throw std::runtime_error("cannot write " + file);
+        for (int i = 0; i < parsed.occurrences.size(); ++i)
+            std::fprintf(out, ".parameter set ?%d %s\n", i + 1,
+                         shellLiteral(query->ParamByName(parsed.occurrences[i])).c_str());
+        std::fprintf(out, "%s;\n", translated(*query).c_str());
+        if (std::fclose(out) != 0)
+            throw std::runtime_error("cannot write " + file);
+        std::printf("wrote %s\n", file.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<long long> counts;
     bool plans = false;
+    std::string dumpFolder;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--plans")
             plans = true;
+        else if (std::string(argv[i]) == "--dump" && i + 1 < argc)
+            dumpFolder = argv[++i];
         else
             counts.push_back(std::atoll(argv[i]));
     }
@@ -294,6 +339,11 @@ int main(int argc, char** argv)
         }
         if (plans && n == counts.front())
             printPlans(options.output);
+        if (!dumpFolder.empty() && n == counts.front()) {
+            dumpStatements(options.output, dumpFolder);
+            std::filesystem::copy_file(options.output, dumpFolder + "/advances.db",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         std::filesystem::remove(options.output);
     }
     return 0;

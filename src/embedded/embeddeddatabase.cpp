@@ -10,6 +10,8 @@ void installEmbeddedDatabase()
 {
     keldo::db::SqliteDriver::addConnectionInitializer("keldo.embedded.suite-functions",
                                                       registerSuiteFunctions);
+    keldo::db::SqliteDriver::addCompanionInitializer("keldo.embedded.session-state",
+                                                     copySessionState);
 }
 
 } // namespace keldo::embedded

@@ -1,6 +1,7 @@
 #pragma once
 // Makes every connection of the data layer's SQLite driver carry the suite's database
-// functions (see suitefunctions.h), including connections already open.
+// functions (see suitefunctions.h), including connections already open, and a companion
+// connection the session state of the connection it accompanies.
 
 namespace keldo::embedded {
 

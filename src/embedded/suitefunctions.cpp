@@ -1,6 +1,7 @@
 #include "suitefunctions.h"
 
 #include "cachedstatement.h"
+#include "callmemo.h"
 #include "decimalsum.h"
 #include "statement.h"
 
@@ -8,10 +9,12 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace keldo::embedded {
 
@@ -75,7 +78,7 @@ ConnectionState* state(sqlite3_context* ctx)
     return static_cast<FunctionData*>(sqlite3_user_data(ctx))->state;
 }
 
-bool isDigits(const std::string& text, size_t from, size_t count)
+bool isDigits(std::string_view text, size_t from, size_t count)
 {
     for (size_t i = from; i < from + count; ++i)
         if (!std::isdigit(static_cast<unsigned char>(text[i])))
@@ -83,38 +86,57 @@ bool isDigits(const std::string& text, size_t from, size_t count)
     return true;
 }
 
+// A date argument in storage form ("YYYY-MM-DD HH:MM:SS"), held without a heap copy: the
+// report's functions take one on every call.
+class StorageDate
+{
+public:
+    explicit StorageDate(std::string_view date, std::string_view time)
+    {
+        std::memcpy(m_chars, date.data(), 10);
+        m_chars[10] = ' ';
+        std::memcpy(m_chars + 11, time.data(), 8);
+    }
+    std::string_view text() const { return {m_chars, sizeof m_chars}; }
+    // The digits as one number (YYYYMMDDHHMMSS): equal dates give equal numbers.
+    long long packed() const
+    {
+        long long value = 0;
+        for (char c : m_chars)
+            if (c >= '0' && c <= '9')
+                value = value * 10 + (c - '0');
+        return value;
+    }
+
+private:
+    char m_chars[19];
+};
+
 // The storage form of a date argument, or nothing for NULL.
-std::optional<std::string> dateArgument(sqlite3_context* ctx, sqlite3_value* value)
+std::optional<StorageDate> dateArgument(sqlite3_context* ctx, sqlite3_value* value)
 {
     if (sqlite3_value_type(value) == SQLITE_NULL)
         return std::nullopt;
-    const unsigned char* raw = sqlite3_value_text(value);
-    std::string text = raw ? reinterpret_cast<const char*>(raw) : "";
+    const char* raw = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const std::string_view text = raw ? std::string_view(raw) : std::string_view();
     bool dateOk = text.size() >= 10 && isDigits(text, 0, 4) && text[4] == '-' &&
                   isDigits(text, 5, 2) && text[7] == '-' && isDigits(text, 8, 2);
     if (dateOk && text.size() == 10)
-        return text + " 00:00:00";
+        return StorageDate(text, "00:00:00");
     bool timeOk = dateOk && text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') &&
                   isDigits(text, 11, 2) && text[13] == ':' && isDigits(text, 14, 2) &&
                   text[16] == ':' && isDigits(text, 17, 2) &&
                   (text.size() == 19 || text[19] == '.');
     if (!timeOk || sqlite3_value_type(value) != SQLITE_TEXT)
-        throw FunctionError(std::string(functionName(ctx)) + ": '" + text + "' is not a date");
-    text[10] = ' ';
-    return text.substr(0, 19); // fractions of a second do not move a date across a stored one
+        throw FunctionError(std::string(functionName(ctx)) + ": '" + std::string(text) +
+                            "' is not a date");
+    // Fractions of a second do not move a date across a stored one.
+    return StorageDate(text, text.substr(11, 8));
 }
 
 bool isNull(sqlite3_value* value)
 {
     return sqlite3_value_type(value) == SQLITE_NULL;
-}
-
-void resultAmount(sqlite3_context* ctx, std::optional<double> amount)
-{
-    if (amount)
-        sqlite3_result_double(ctx, *amount);
-    else
-        sqlite3_result_null(ctx);
 }
 
 sqlite3* connection(sqlite3_context* ctx)
@@ -123,7 +145,7 @@ sqlite3* connection(sqlite3_context* ctx)
 }
 
 std::optional<double> valorAberto(sqlite3_context* ctx, sqlite3_value* receivable,
-                                  const std::string& date)
+                                  const StorageDate& date)
 {
     CachedStatement title(ctx, R"(SELECT VALOR FROM "KELDO_FIN.TITULO_RECEBER"
                            WHERE SEQUENCIAL_TITULO_RECEBER = ?1)");
@@ -133,46 +155,79 @@ std::optional<double> valorAberto(sqlite3_context* ctx, sqlite3_value* receivabl
     open.add(title->real(0));
     CachedStatement settlements(ctx, R"(SELECT VALOR FROM "KELDO_FIN.BAIXA_TITULO_RECEBER"
                                  WHERE SEQUENCIAL_TITULO_RECEBER = ?1 AND DATA_BAIXA <= ?2)");
-    settlements->bind(1, receivable).bind(2, date);
+    settlements->bind(1, receivable).bind(2, date.text());
     while (settlements->step())
         if (!settlements->isNull(0))
             open.subtract(settlements->real(0));
     return open.value();
 }
 
-void valorIndice(sqlite3_context* ctx, int, sqlite3_value** argv)
+// A lookup's answer from the calling statement's memo, or looked up and remembered there. A
+// NULL date is remembered apart from every date.
+using Lookup = MemoValue (*)(sqlite3_context*, sqlite3_value*, const std::optional<StorageDate>&);
+
+void answer(sqlite3_context* ctx, Lookup lookup, sqlite3_value* first,
+            const std::optional<StorageDate>& date)
 {
-    std::optional<std::string> date = dateArgument(ctx, argv[1]);
-    if (isNull(argv[0]) || !date)
-        return sqlite3_result_null(ctx);
+    CallMemo* memo = CallMemo::of(ctx);
+    if (!memo)
+        return lookup(ctx, first, date).setResult(ctx);
+    CallMemo::Key key =
+        CallMemo::key(reinterpret_cast<const void*>(lookup), first, date ? date->packed() : -1);
+    if (const MemoValue* known = memo->find(key))
+        return known->setResult(ctx);
+    MemoValue value = lookup(ctx, first, date);
+    value.setResult(ctx);
+    memo->store(std::move(key), std::move(value));
+}
+
+MemoValue amount(std::optional<double> value)
+{
+    return value ? MemoValue::ofReal(*value) : MemoValue::null();
+}
+
+MemoValue lookUpIndexValue(sqlite3_context* ctx, sqlite3_value* index,
+                           const std::optional<StorageDate>& date)
+{
     CachedStatement quote(ctx, R"(SELECT VALOR FROM "KELDO_FIN.COTACAO_INDICE"
                                         WHERE CODIGO_INDICE = ?1 AND DATA <= ?2
                                         ORDER BY DATA DESC LIMIT 1)");
-    if (quote->bind(1, argv[0]).bind(2, *date).step())
-        sqlite3_result_value(ctx, sqlite3_column_value(quote->handle(), 0));
-    else
-        sqlite3_result_null(ctx);
+    if (quote->bind(1, index).bind(2, date->text()).step())
+        return MemoValue::of(sqlite3_column_value(quote->handle(), 0));
+    return MemoValue::null();
+}
+
+void valorIndice(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]) || !date)
+        return sqlite3_result_null(ctx);
+    answer(ctx, lookUpIndexValue, argv[0], date);
+}
+
+MemoValue lookUpOpenAmount(sqlite3_context* ctx, sqlite3_value* receivable,
+                           const std::optional<StorageDate>& date)
+{
+    return amount(valorAberto(ctx, receivable, *date));
 }
 
 void valorAbertoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    std::optional<std::string> date = dateArgument(ctx, argv[1]);
+    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]) || !date)
         return sqlite3_result_null(ctx);
-    resultAmount(ctx, valorAberto(ctx, argv[0], *date));
+    answer(ctx, lookUpOpenAmount, argv[0], date);
 }
 
-void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
+MemoValue lookUpReimbursement(sqlite3_context* ctx, sqlite3_value* advance,
+                              const std::optional<StorageDate>& date)
 {
-    std::optional<std::string> date = dateArgument(ctx, argv[1]);
-    if (isNull(argv[0]))
-        return sqlite3_result_double(ctx, 0);
     CachedStatement links(ctx, R"(SELECT TR.SEQUENCIAL_TITULO_RECEBER, TR.VALOR
                            FROM "KELDO_FIN.ADIANTAMENTO_RESARCIMENTO" AR
                            JOIN "KELDO_FIN.TITULO_RECEBER" TR
                              ON TR.SEQUENCIAL_TITULO_RECEBER = AR.SEQUENCIAL_TITULO_RECEBER
                            WHERE AR.ID_ADIANTAMENTO_FORNECEDOR = ?1)");
-    links->bind(1, argv[0]);
+    links->bind(1, advance);
     DecimalSum reimbursed;
     bool anyLink = false, anyAmount = false;
     while (links->step()) {
@@ -188,21 +243,27 @@ void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
         anyAmount = true;
     }
     if (anyLink && !anyAmount)
-        return sqlite3_result_null(ctx);
-    sqlite3_result_double(ctx, reimbursed.value());
+        return MemoValue::null();
+    return MemoValue::ofReal(reimbursed.value());
 }
 
-void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** argv)
+void valorRessarcimento(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    std::optional<std::string> date = dateArgument(ctx, argv[1]);
-    if (isNull(argv[0]) || !date)
-        return sqlite3_result_null(ctx);
+    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]))
+        return sqlite3_result_double(ctx, 0);
+    answer(ctx, lookUpReimbursement, argv[0], date);
+}
+
+MemoValue lookUpCompensation(sqlite3_context* ctx, sqlite3_value* advanceTitle,
+                             const std::optional<StorageDate>& date)
+{
     CachedStatement payments(ctx, R"(SELECT PTA.VALOR_PAGO
         FROM "KELDO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO" PTA
         JOIN "KELDO_FIN.TRANSACAO_TITULO_PAGAR" TRTP
           ON TRTP.ID_TRANSACAO_TITULO_PAGAR = PTA.ID_TRANSACAO_TITULO_PAGAR
         WHERE PTA.SEQUENCIAL_TITULO_ADIANTAMENTO = ?1 AND TRTP.DATA <= ?2)");
-    payments->bind(1, argv[0]).bind(2, *date);
+    payments->bind(1, advanceTitle).bind(2, date->text());
     DecimalSum paid;
     bool any = false;
     while (payments->step()) {
@@ -211,7 +272,15 @@ void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** arg
         paid.add(payments->real(0));
         any = true;
     }
-    resultAmount(ctx, any ? std::optional<double>(paid.value()) : std::nullopt);
+    return any ? MemoValue::ofReal(paid.value()) : MemoValue::null();
+}
+
+void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
+    if (isNull(argv[0]) || !date)
+        return sqlite3_result_null(ctx);
+    answer(ctx, lookUpCompensation, argv[0], date);
 }
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
@@ -337,6 +406,16 @@ void registerSuiteFunctions(sqlite3* db)
             throw std::runtime_error(std::string("cannot register ") + def.name + ": " +
                                      sqlite3_errmsg(db));
     }
+}
+
+void copySessionState(sqlite3* original, sqlite3* companion)
+{
+    Statement company(original, R"(SELECT "KELDO.PKG_KELDO.GET_EMPRESA"())");
+    if (!company.step())
+        return;
+    Statement set(companion, R"(SELECT "KELDO.PKG_KELDO.SET_EMPRESA"(?1))");
+    set.bind(1, sqlite3_column_value(company.handle(), 0));
+    set.step();
 }
 
 } // namespace keldo::embedded

@@ -23,7 +23,8 @@
 // Dates are the storage text "YYYY-MM-DD HH:MM:SS" (a bare "YYYY-MM-DD" means midnight); a NULL
 // date gives a NULL result (VALOR_RESSARCIMENTO: 0 without links, as for a NULL record);
 // anything else that is not such a date is an SQL error naming the function. Sums of amounts are
-// exact in decimal (see DecimalSum). SYSDATE and USER belong to the dialect bridge, not here.
+// exact in decimal (see DecimalSum). Within one SQL statement, the four lookups answer the same
+// arguments once (see CallMemo). SYSDATE and USER belong to the dialect bridge, not here.
 
 struct sqlite3;
 
@@ -33,5 +34,10 @@ namespace keldo::embedded {
 // again on the same connection replaces the functions and forgets the company.
 // Throws std::runtime_error when SQLite refuses a registration.
 void registerSuiteFunctions(sqlite3* db);
+
+// Gives `companion` the session state the functions keep for `original` (the company set with
+// SET_EMPRESA), so that a second connection answers as the first would. Throws
+// std::runtime_error when either connection fails.
+void copySessionState(sqlite3* original, sqlite3* companion);
 
 } // namespace keldo::embedded

@@ -3,6 +3,8 @@
 #include "advancequeries.h"
 #include "statements.h"
 
+#include "backgroundopen.h"
+
 namespace keldo::report {
 
 namespace {
@@ -44,7 +46,16 @@ void ReportQueries::prepareAnalytic(const AdvanceFilter& filter)
     setRunParameters(Q_Relatorio, filter);
     Q_SubRelatorio.Close();
     setRunParameters(Q_SubRelatorio, filter);
-    Q_SubRelatorio.Open();
+    // The two lists cost about the same: the document list runs on a companion connection
+    // while the advance list runs here.
+    try {
+        db::BackgroundOpen documents(Q_SubRelatorio);
+        Q_Relatorio.Open();
+        documents.finish();
+    } catch (...) {
+        Q_Relatorio.Close();
+        throw;
+    }
     Q_SubRelatorio.SetFiltered(false);
 }
 

@@ -4,9 +4,10 @@
 // components and what the report command and the benchmarks drive without a window.
 //
 // A run closes the queries and sets their parameters from the filter. The analytic run opens
-// the document list once, whole, and leaves the advance list closed for its reader; each
-// advance then narrows the document list with the indexed client-side filter on CHAVE, so no
-// query runs per advance. The synthetic run leaves its query closed for its reader. Errors of
+// the advance list and the document list, whole, side by side (the document list on a
+// companion connection of the database when it offers one, see BackgroundOpen); each advance
+// then narrows the document list with the indexed client-side filter on CHAVE, so no query runs
+// per advance. The synthetic run leaves its query closed for its reader. Errors of
 // the data layer (EDatabaseError) propagate; the queries stay usable for the next run.
 
 #include "advancefilter.h"
@@ -35,13 +36,13 @@ public:
     const AdvanceFilter& filter() const { return m_filter; }
     void setFilter(const AdvanceFilter& filter) { m_filter = filter; }
 
-    // Analytic run: Q_Relatorio closed with its parameters set; Q_SubRelatorio open, unfiltered.
+    // Analytic run: both lists open with their parameters set, Q_SubRelatorio unfiltered.
     void prepareAnalytic(const AdvanceFilter& filter);
     // Synthetic run: Q_RelatorioSintetico closed with its parameters set.
     void prepareSynthetic(const AdvanceFilter& filter);
 
-    // After prepareAnalytic: opens the advance list and, for each advance in its order, narrows
-    // the document list to that advance (positioned on its first document) and calls the
+    // After prepareAnalytic: opens the advance list if closed and, for each advance in its order,
+    // narrows the document list to that advance (positioned on its first document) and calls the
     // visitor. Closes the advance list at the end, as the report's pipeline does.
     using AdvanceVisitor = std::function<void(db::TQuery& relatorio, db::TQuery& subRelatorio)>;
     void forEachAdvance(const AdvanceVisitor& visit);

@@ -2,6 +2,7 @@
 // statement texts (connect hook, current company, error wording, accounting inconsistencies,
 // company list and logo) on the demo database.
 
+#include "backgroundopen.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
@@ -22,6 +23,7 @@ private slots:
     void cleanup();
     void connectHookStatementsSetTheCompany();
     void companyIsPerConnection();
+    void companionAnswersAsItsConnection();
     void errorTextIsWordedByTheDatabase_data();
     void errorTextIsWordedByTheDatabase();
     void accountingInconsistenciesAreRecordedAndCleared();
@@ -101,6 +103,18 @@ void TestEmbeddedDatabase::companyIsPerConnection()
     auto current = query("select KELDO.PKG_KELDO.Get_Empresa EMPRESA from dual", "Outra");
     current->Open();
     QVERIFY(current->FieldByName("EMPRESA").IsNull());
+}
+
+void TestEmbeddedDatabase::companionAnswersAsItsConnection()
+{
+    // A query opened beside its connection sees that connection's company, and the company
+    // list that follows from it.
+    exec("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;", 2);
+    auto current = query("select KELDO.PKG_KELDO.Get_Empresa EMPRESA from dual");
+    BackgroundOpen pending(*current);
+    QVERIFY(pending.runsElsewhere());
+    pending.finish();
+    QCOMPARE(current->FieldByName("EMPRESA").AsInteger(), 2);
 }
 
 void TestEmbeddedDatabase::errorTextIsWordedByTheDatabase_data()

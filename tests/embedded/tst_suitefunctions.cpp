@@ -66,6 +66,7 @@ private slots:
     void wrongArgumentCountIsAnError();
     void inconsistenciesAreRecordedAndCleared();
     void lookupsRepeatWithinOneStatement();
+    void rememberedAnswersLastOneRun();
     void connectionClosesAfterLookups();
     void namesAsTheBridgePrintsThem_data();
     void namesAsTheBridgePrintsThem();
@@ -366,6 +367,45 @@ void TestSuiteFunctions::lookupsRepeatWithinOneStatement()
                        UNION ALL SELECT '2024-04-01 12:00:00', 99 UNION ALL SELECT '2024-06-01', 2))")
                  .toString(),
              QStringLiteral("none/3200.4 4.97/2000.3 5.07/none 5.07/0.0"));
+}
+
+void TestSuiteFunctions::rememberedAnswersLastOneRun()
+{
+    // Within a run, a repeated call answers as the first one did, whatever storage class the
+    // argument comes in, and a NULL date stays apart from a date.
+    QCOMPARE(m_db->scalar(R"(SELECT group_concat(
+                 IFNULL("KELDO_FIN.VALOR_INDICE"(I, D), 'none') || '/' ||
+                 IFNULL("KELDO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO"(1, D),
+                        'none'), ' ')
+                 FROM (SELECT 2 I, '2024-03-15' D UNION ALL SELECT '2', '2024-03-15'
+                       UNION ALL SELECT 2.0, '2024-03-15 00:00:00' UNION ALL SELECT 2, NULL
+                       UNION ALL SELECT 2, '2024-03-15'))")
+                 .toString(),
+             QStringLiteral("4.97/1200.1 4.97/1200.1 4.97/1200.1 none/none 4.97/1200.1"));
+
+    // The next run of the same prepared statement looks up again: it sees changed data.
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(m_db->db(),
+                                R"(SELECT "KELDO_FIN.VALOR_INDICE"(2, '2024-03-15') || '/' ||
+                                   "KELDO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO"(
+                                       10, '2024-12-31'))",
+                                -1, &stmt, nullptr),
+             SQLITE_OK);
+    auto run = [&] {
+        QString value;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_reset(stmt);
+        return value;
+    };
+    QCOMPARE(run(), QStringLiteral("4.97/0.8"));
+    m_db->exec(R"sql(
+        UPDATE "KELDO_FIN.COTACAO_INDICE" SET VALOR = 4.99 WHERE DATA = '2024-03-01 00:00:00';
+        UPDATE "KELDO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO" SET VALOR_PAGO = 0.2
+            WHERE SEQUENCIAL_TITULO_PAGAR = 101;
+    )sql");
+    QCOMPARE(run(), QStringLiteral("4.99/0.9"));
+    sqlite3_finalize(stmt);
 }
 
 void TestSuiteFunctions::connectionClosesAfterLookups()

@@ -4,6 +4,7 @@
 #include "rewriter.h"
 #include "tokenizer.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace keldo::bridge {
@@ -105,6 +106,8 @@ Translation translateUncached(std::string_view oracleSql)
 
 std::shared_ptr<const Translation> translate(std::string_view oracleSql)
 {
+    // Shared by the threads that run statements on connections of their own.
+    static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<const Translation>, TextHash,
                               std::equal_to<>>
         cache;
@@ -113,9 +116,13 @@ std::shared_ptr<const Translation> translate(std::string_view oracleSql)
             std::make_shared<const Translation>(Translation{StatementKind::Ignored, {}});
         return ignored;
     }
-    if (auto it = cache.find(oracleSql); it != cache.end())
-        return it->second;
+    {
+        const std::lock_guard lock(mutex);
+        if (auto it = cache.find(oracleSql); it != cache.end())
+            return it->second;
+    }
     auto result = std::make_shared<const Translation>(translateUncached(oracleSql));
+    const std::lock_guard lock(mutex);
     if (cache.size() >= kCacheLimit)
         cache.clear();
     cache.emplace(std::string(oracleSql), result);

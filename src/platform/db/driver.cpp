@@ -3,6 +3,11 @@
 namespace keldo::db {
 
 Connection::~Connection() = default;
+
+std::unique_ptr<Connection> Connection::openCompanion()
+{
+    return nullptr;
+}
 Driver::~Driver() = default;
 
 QString paramValue(const QStringList& params, const QString& name)

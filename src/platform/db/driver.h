@@ -37,6 +37,11 @@ public:
     };
     virtual StatementResult run(const QString& sql, const std::vector<Variant>& values,
                                 Mode mode) = 0;
+    // A second connection to the same database with this one's session state, for reading in
+    // another thread while this one is busy; it sees what this one would see. Null when the
+    // driver cannot open one (the default) or when this connection holds work another could
+    // not see (an open transaction). Throws EDatabaseError when opening it fails.
+    virtual std::unique_ptr<Connection> openCompanion();
 };
 
 class KELDO_DB_EXPORT Driver

@@ -29,6 +29,21 @@ std::map<std::string, std::function<void(sqlite3*)>>& initializers()
     return *registry;
 }
 
+// Run when a companion connection is opened, with the connection it accompanies.
+std::map<std::string, std::function<void(sqlite3*, sqlite3*)>>& companionInitializers()
+{
+    static auto* registry = new std::map<std::string, std::function<void(sqlite3*, sqlite3*)>>();
+    return *registry;
+}
+
+// SQLite keeps process-wide memory statistics by default, behind one mutex taken on every
+// allocation of every connection: a report's statements allocate for every row they visit,
+// and two connections reading side by side would queue on it. Nothing here reads the
+// statistics. They can only be turned off before SQLite starts, so this runs when the library
+// loads; when SQLite started earlier (another part of a host), it is left as it is.
+[[maybe_unused]] const bool memoryStatisticsOff =
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 std::set<SqliteConnection*>& liveConnections()
 {
     static auto* live = new std::set<SqliteConnection*>();
@@ -144,6 +159,7 @@ public:
     explicit SqliteConnection(const QStringList& params);
     ~SqliteConnection() override;
     StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
+    std::unique_ptr<Connection> openCompanion() override;
     sqlite3* db() const { return m_db; }
     void initialize(const std::function<void(sqlite3*)>& init) { init(m_db); }
 
@@ -151,11 +167,12 @@ private:
     StatementResult runOne(const std::string& sql, const std::vector<Variant>& values,
                            bool readCursor);
 
+    QStringList m_params;
     sqlite3* m_db = nullptr;
     bridge::ConnectionInfo m_info; // must outlive m_db: the bridge's functions read it
 };
 
-SqliteConnection::SqliteConnection(const QStringList& params)
+SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
 {
     const QString path = paramValue(params, QStringLiteral("PATH"));
     if (path.isEmpty())
@@ -205,6 +222,32 @@ SqliteConnection::~SqliteConnection()
 {
     liveConnections().erase(this);
     sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<Connection> SqliteConnection::openCompanion()
+{
+    // Work in progress of an open transaction would be invisible to another connection.
+    if (!sqlite3_get_autocommit(m_db))
+        return nullptr;
+    // A private database (in memory, temporary) cannot be opened twice.
+    const char* file = sqlite3_db_filename(m_db, "main");
+    if (!file || !*file)
+        return nullptr;
+    // The very file this connection has open, wherever its path was relative to.
+    QStringList params;
+    for (const QString& line : m_params)
+        if (line.section(QLatin1Char('='), 0, 0)
+                .compare(QLatin1String("PATH"), Qt::CaseInsensitive) != 0)
+            params.append(line);
+    params.append(QStringLiteral("PATH=") + QString::fromUtf8(file));
+    auto companion = std::make_unique<SqliteConnection>(params);
+    try {
+        for (const auto& [key, init] : companionInitializers())
+            init(m_db, companion->m_db);
+    } catch (const std::exception& e) {
+        throw EDatabaseError(std::string(e.what()));
+    }
+    return companion;
 }
 
 StatementResult SqliteConnection::run(const QString& sql, const std::vector<Variant>& values,
@@ -285,6 +328,12 @@ void SqliteDriver::addConnectionInitializer(const std::string& key,
         return;
     for (SqliteConnection* connection : liveConnections())
         connection->initialize(it->second);
+}
+
+void SqliteDriver::addCompanionInitializer(const std::string& key,
+                                           std::function<void(sqlite3*, sqlite3*)> init)
+{
+    companionInitializers().try_emplace(key, std::move(init));
 }
 
 sqlite3* SqliteDriver::nativeHandle(DatabaseHandle handle)

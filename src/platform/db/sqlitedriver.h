@@ -31,6 +31,12 @@ public:
     // the first one stays.
     static void addConnectionInitializer(const std::string& key,
                                          std::function<void(sqlite3*)> init);
+    // Runs when a connection opens a companion (Connection::openCompanion), with the original
+    // and the companion, after the initializers: copies the session state the key's owner keeps
+    // per connection. Registered once per key, as above.
+    static void
+    addCompanionInitializer(const std::string& key,
+                            std::function<void(sqlite3* original, sqlite3* companion)> init);
     // The raw connection behind a handle of the default session (tools, benchmarks); throws
     // EDatabaseError if the handle is not an open SQLite connection.
     static sqlite3* nativeHandle(DatabaseHandle handle);

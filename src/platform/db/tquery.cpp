@@ -110,9 +110,19 @@ void TQuery::Open()
     if (BeforeOpen)
         BeforeOpen(*this);
     TDatabase& db = database();
+    openWith(db.connection(), db);
+}
+
+void TQuery::openWith(Connection& connection, TDatabase& db)
+{
     StatementResult result =
-        db.connection().run(m_parsed.text, occurrenceValues(), Connection::Mode::Cursor);
-    install(std::move(result.rows), db);
+        connection.run(m_parsed.text, occurrenceValues(), Connection::Mode::Cursor);
+    completeOpen(std::move(result.rows), db);
+}
+
+void TQuery::completeOpen(std::unique_ptr<ResultSet> rows, TDatabase& db)
+{
+    install(std::move(rows), db);
     notify(TDataEvent::Opened);
     if (AfterOpen)
         AfterOpen(*this);

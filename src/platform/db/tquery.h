@@ -136,6 +136,11 @@ public:
     void setEditedValue(int field, const Variant& value);
 
 private:
+    friend class BackgroundOpen;
+    // The parts of Open after the before-open handler: the statement run on `connection` (of
+    // `db`), or rows already read from it, installed and announced.
+    void openWith(Connection& connection, TDatabase& db);
+    void completeOpen(std::unique_ptr<ResultSet> rows, TDatabase& db);
     void sqlChanged();
     void notify(TDataEvent event);
     QString prefixed(const QString& message) const;

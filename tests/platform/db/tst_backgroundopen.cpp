@@ -1,0 +1,189 @@
+// A query opened on a companion connection while its own connection runs something else: the
+// same rows and events as Open, the fall-back to Open where no companion can see the same data,
+// and errors at the right moment.
+#include "testdatabase.h"
+
+#include "backgroundopen.h"
+#include "errors.h"
+#include "sqlitedriver.h"
+#include "tdatabase.h"
+#include "tquery.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace keldo::db;
+
+namespace {
+
+// Which connections the companion initializer saw, for the test that reads it.
+sqlite3* g_original = nullptr;
+sqlite3* g_companion = nullptr;
+
+QStringList names(TQuery& q)
+{
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.FieldByName("NAME").AsString();
+    return out;
+}
+
+} // namespace
+
+class TestBackgroundOpen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensBesideItsConnection();
+    void staysOnItsConnectionWhenOthersCouldNotSeeTheSameData();
+    void errorsComeAtTheirMoment();
+    void droppedUnfinishedLeavesTheQueryClosed();
+
+private:
+    std::unique_ptr<TQuery> query(const QString& sql);
+    std::unique_ptr<TestDatabase> m_file;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+void TestBackgroundOpen::initTestCase()
+{
+    SqliteDriver::addCompanionInitializer("test.companion",
+                                          [](sqlite3* original, sqlite3* companion) {
+                                              g_original = original;
+                                              g_companion = companion;
+                                          });
+}
+
+void TestBackgroundOpen::init()
+{
+    m_file = std::make_unique<TestDatabase>("create table t(id integer, name varchar2(20));"
+                                            "insert into t values (1, 'Ana');"
+                                            "insert into t values (2, 'Bia');"
+                                            "insert into t values (3, 'Caio');");
+    m_db = std::make_unique<TDatabase>();
+    m_db->SetDatabaseName("Data_Base");
+    m_db->SetDriverName("SQLITE");
+    m_db->SetParams(m_file->params());
+    g_original = g_companion = nullptr;
+}
+
+void TestBackgroundOpen::cleanup()
+{
+    m_db.reset();
+    m_file.reset();
+}
+
+std::unique_ptr<TQuery> TestBackgroundOpen::query(const QString& sql)
+{
+    auto q = std::make_unique<TQuery>();
+    q->SetDatabaseName("Data_Base");
+    q->SQL().SetText(sql);
+    return q;
+}
+
+void TestBackgroundOpen::opensBesideItsConnection()
+{
+    auto q = query("select name from t where id >= :first order by id");
+    QStringList events;
+    q->BeforeOpen = [&](TQuery& self) {
+        events << "before";
+        self.ParamByName("first").AsInteger(2); // the handler's values are the ones that run
+    };
+    q->AfterOpen = [&](TQuery&) { events << "after"; };
+    q->AddDataLink([&](TDataEvent e) {
+        if (e == TDataEvent::Opened)
+            events << "opened";
+    });
+    BackgroundOpen pending(*q);
+    QCOMPARE(events, QStringList{"before"});
+    QVERIFY(pending.runsElsewhere());
+    QVERIFY(g_companion && g_companion != g_original);
+    QCOMPARE(g_original, SqliteDriver::nativeHandle(m_db->Handle()));
+
+    // The query's own connection is free meanwhile.
+    auto other = query("select count(*) N from t");
+    other->Open();
+    QCOMPARE(other->FieldByName("N").AsInteger(), 3);
+
+    pending.finish();
+    QCOMPARE(events, (QStringList{"before", "opened", "after"}));
+    QVERIFY(q->Active());
+    QCOMPARE(names(*q), (QStringList{"Bia", "Caio"}));
+    pending.finish(); // once only
+    QCOMPARE(events.size(), 3);
+    // Closed with its database like any open query.
+    m_db->Close();
+    QVERIFY(!q->Active());
+}
+
+void TestBackgroundOpen::staysOnItsConnectionWhenOthersCouldNotSeeTheSameData()
+{
+    // An open transaction: its rows are visible only on this connection.
+    auto begin = query("select 1 from dual");
+    begin->Open();
+    sqlite3* handle = SqliteDriver::nativeHandle(m_db->Handle());
+    QCOMPARE(
+        sqlite3_exec(handle, "begin; insert into t values (4, 'Davi')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    auto q = query("select name from t order by id");
+    {
+        BackgroundOpen pending(*q);
+        QVERIFY(!pending.runsElsewhere());
+        QVERIFY(!q->Active());
+        pending.finish();
+    }
+    QCOMPARE(names(*q), (QStringList{"Ana", "Bia", "Caio", "Davi"}));
+    sqlite3_exec(handle, "rollback", nullptr, nullptr, nullptr);
+
+    // A database in memory cannot be opened a second time.
+    TDatabase memory;
+    memory.SetDatabaseName("Memoria");
+    memory.SetDriverName("SQLITE");
+    memory.SetParams({"PATH=:memory:"});
+    TQuery inMemory;
+    inMemory.SetDatabaseName("Memoria");
+    inMemory.SQL().SetText("select 'x' NAME from dual");
+    BackgroundOpen pending(inMemory);
+    QVERIFY(!pending.runsElsewhere());
+    pending.finish();
+    QCOMPARE(names(inMemory), QStringList{"x"});
+}
+
+void TestBackgroundOpen::errorsComeAtTheirMoment()
+{
+    // A missing value is known before anything runs.
+    auto unbound = query("select name from t where id = :id");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, BackgroundOpen{*unbound});
+    QVERIFY(!unbound->Active());
+
+    // The statement's own error comes from finish, with the driver's message.
+    auto broken = query("select name from no_such_table");
+    BackgroundOpen pending(*broken);
+    QVERIFY(pending.runsElsewhere());
+    try {
+        pending.finish();
+        QFAIL("finish did not throw");
+    } catch (const EDatabaseError& e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains("no such table: NO_SUCH_TABLE"), e.what());
+    }
+    QVERIFY(!broken->Active());
+}
+
+void TestBackgroundOpen::droppedUnfinishedLeavesTheQueryClosed()
+{
+    auto q = query("select name from t");
+    {
+        BackgroundOpen pending(*q);
+        QVERIFY(pending.runsElsewhere());
+    }
+    QVERIFY(!q->Active());
+    q->Open(); // and usable as before
+    QCOMPARE(names(*q).size(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestBackgroundOpen)
+#include "tst_backgroundopen.moc"
