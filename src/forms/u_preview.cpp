@@ -244,6 +244,8 @@ void TF_Preview::buildViewer()
     // page width.
     ppViewer1->setZoomPercentage(100);
     ppViewer1->setZoomSetting(Viewer::ZoomSetting::PageWidth);
+    // Closed while the pages are being made: the run stops instead of finishing unseen.
+    ppViewer1->setStopCondition([this] { return ModalResult() != toolkit::mrNone; });
 }
 
 void TF_Preview::buildPopupMenu()
@@ -330,11 +332,10 @@ void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (Executed)
         return;
-    TppReport* shown = ppViewer1->report();
-    if (!shown)
-        throw reporting::ReportError(QStringLiteral("O visualizador não tem relatório."));
-    shown->PrintToDevices();
-    Executed = true;
+    // The pages are made here; the viewer shows the first ones and answers the user while the
+    // rest are made, and stops if the window is closed meanwhile.
+    if (ppViewer1->generate())
+        Executed = true;
 }
 
 void TF_Preview::NumEdit1Exit(QObject*)

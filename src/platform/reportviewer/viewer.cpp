@@ -7,6 +7,7 @@
 #include "reporterror.h"
 #include "thumbnailmodel.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPrinter>
@@ -15,6 +16,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace keldo::reportviewer {
 
@@ -59,9 +62,7 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
     connect(m_thumbnails, &QListView::clicked, this,
             [this](const QModelIndex& index) { gotoPage(index.row() + 1); });
 
-    m_device.onPage = [this](int number) {
-        setStatus(QStringLiteral("Gerando página %1...").arg(number));
-    };
+    m_device.onPage = [this](int number) { pageArrived(number); };
     m_device.onFinished = [this](bool ok) { generationFinished(ok); };
     // The pages already shown stay; the viewer only forgets the report.
     m_device.onReportDestroyed = [this] { m_report = nullptr; };
@@ -117,8 +118,67 @@ void Viewer::setStatus(const QString& text)
     emit statusChanged();
 }
 
+namespace {
+
+// How long a run may keep the window without painting or answering the user.
+constexpr qint64 kAnswerEveryMs = 50;
+
+} // namespace
+
+void Viewer::pageArrived(int number)
+{
+    if (number == 1) {
+        m_generating = true;
+        m_shownDuringRun = false;
+        m_stopRequested = false;
+        m_sinceAnswered.start();
+    }
+    if (m_stopRequested)
+        throw GenerationStopped();
+    setStatus(QStringLiteral("Gerando página %1...").arg(number));
+    if (m_sinceAnswered.elapsed() < kAnswerEveryMs)
+        return;
+    if (!m_shownDuringRun) {
+        m_shownDuringRun = true;
+        m_current = 0;
+        showPage(1);
+        setStatus(QStringLiteral("Gerando página %1...").arg(number));
+    }
+    QCoreApplication::processEvents();
+    m_sinceAnswered.start();
+    if (m_stopCondition && m_stopCondition())
+        m_stopRequested = true;
+    if (m_stopRequested)
+        throw GenerationStopped();
+}
+
+void Viewer::hideEvent(QHideEvent* event)
+{
+    if (m_generating)
+        m_stopRequested = true;
+    QWidget::hideEvent(event);
+}
+
+bool Viewer::generate()
+{
+    if (!m_report)
+        throw reporting::ReportError(QStringLiteral("O visualizador não tem relatório."));
+    if (m_generating)
+        return false;
+    m_printWhenDone = false;
+    try {
+        m_report->printToDevices();
+    } catch (const GenerationStopped&) {
+        return false;
+    }
+    if (std::exchange(m_printWhenDone, false))
+        print();
+    return true;
+}
+
 void Viewer::generationFinished(bool ok)
 {
+    m_generating = false;
     m_view->invalidate();
     m_thumbModel->reset();
     const bool outline = ok && m_report && m_report->outlineEnabled();
@@ -131,9 +191,12 @@ void Viewer::generationFinished(bool ok)
         buildOutline();
     else
         m_outline->clear();
+    // A page the user went to while the run went on stays in front.
+    const int page = m_shownDuringRun ? m_current : 1;
+    m_shownDuringRun = false;
     m_current = 0;
     if (pageCount() > 0)
-        showPage(1);
+        showPage(page);
     else
         setStatus(ok ? QStringLiteral("Nenhuma página") : QString());
 }
@@ -247,6 +310,11 @@ void Viewer::print()
 {
     if (!m_report)
         throw reporting::ReportError(QStringLiteral("O visualizador não tem relatório."));
+    if (m_generating) {
+        m_printWhenDone = true;
+        setStatus(QStringLiteral("A impressão começa quando todas as páginas estiverem prontas."));
+        return;
+    }
     PrinterDevice::requireInstalledPrinter();
     if (pageCount() == 0)
         m_report->printToDevices();

@@ -5,12 +5,22 @@
 // for them, an outline panel and page thumbnails. Page numbers are 1-based; a page number
 // out of range goes to the nearest page. Failures of rendering and printing are exceptions
 // for the caller.
+//
+// A long run does not keep the user waiting: once it has taken a moment, the first page is
+// shown and the window is painted and answers the user (paging, zoom, scrolling) between pages
+// while the rest are made. Printing asked for meanwhile starts when the last page is in; hiding
+// the viewer, or the window's own stop condition (setStopCondition), stops the run.
 
 #include "pagelist.h"
 #include "pagelistdevice.h"
 
+#include "reporterror.h"
+
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
+
+#include <functional>
 #include <memory>
 
 class QAbstractScrollArea;
@@ -25,6 +35,13 @@ class Report;
 }
 
 namespace keldo::reportviewer {
+
+// Thrown out of a run the viewer stopped (its window closed while pages were being made).
+class GenerationStopped : public reporting::ReportError
+{
+public:
+    GenerationStopped() : ReportError(QStringLiteral("Geração das páginas interrompida.")) {}
+};
 
 class PageView;
 class ThumbnailModel;
@@ -55,8 +72,20 @@ public:
     void nextPage();
     void lastPage();
     void gotoPage(int pageNo);
+    // Runs the report into the viewer (its devices, as Report::printToDevices does). Returns
+    // false when the run was stopped or one is already running; then prints if printing was
+    // asked for during the run.
+    bool generate();
+    bool generating() const { return m_generating; }
+    // Asked whenever the run has answered the user; true stops it (a modal window that was
+    // closed meanwhile, for instance).
+    void setStopCondition(std::function<bool()> condition)
+    {
+        m_stopCondition = std::move(condition);
+    }
     // Prints the pages shown (rendering them first if needed) through the report's print
-    // dialog, with the page range; no printer installed is a ReportError.
+    // dialog, with the page range; no printer installed is a ReportError. During a run, the
+    // printing waits for its end.
     void print();
 
     void setZoomSetting(ZoomSetting setting);
@@ -81,7 +110,11 @@ signals:
     void pageChanged();
     void statusChanged();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    void pageArrived(int number);
     void setStatus(const QString& text);
     void showPage(int pageNo);
     void applyZoom();
@@ -94,6 +127,14 @@ private:
     reporting::PageListDevice m_device;
     int m_current = 0;
     QString m_status;
+    // The run in progress: since when the user was last answered, whether a page was shown
+    // before the end, and what was asked for meanwhile.
+    bool m_generating = false;
+    QElapsedTimer m_sinceAnswered;
+    bool m_shownDuringRun = false;
+    bool m_stopRequested = false;
+    bool m_printWhenDone = false;
+    std::function<bool()> m_stopCondition;
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
 

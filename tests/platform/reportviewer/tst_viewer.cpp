@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -34,6 +36,7 @@ private slots:
     void outlineAndThumbnails();
     void sidePanelOnlyWhenAsked();
     void printWithoutPrinter();
+    void longRunAnswersTheUser();
     void reportDestroyedFirst();
 
 private:
@@ -221,6 +224,59 @@ void TestViewer::printWithoutPrinter()
     }
     Viewer detached;
     QVERIFY_THROWS_EXCEPTION(ReportError, detached.print());
+}
+
+void TestViewer::longRunAnswersTheUser()
+{
+    // Each detail line takes a moment, so that the run lasts long enough to answer the user
+    // between its three pages.
+    auto slowRun = [] {
+        auto s = shown(false);
+        s->fixture->note->OnPrint = [] { QThread::msleep(25); };
+        return s;
+    };
+    {
+        // The first page shows before the run ends, and paging meanwhile is kept.
+        auto s = slowRun();
+        int madeWhenAnswered = -1, shownWhenAnswered = -1;
+        QTimer::singleShot(0, &s->viewer, [&] {
+            madeWhenAnswered = s->viewer.pageCount();
+            shownWhenAnswered = s->viewer.absolutePageNo();
+            QVERIFY(s->viewer.generating());
+            s->viewer.nextPage();
+        });
+        QVERIFY(s->viewer.generate());
+        QCOMPARE(madeWhenAnswered, 2);
+        QCOMPARE(shownWhenAnswered, 1);
+        QCOMPARE(s->viewer.pageCount(), 3);
+        QCOMPARE(s->viewer.absolutePageNo(), 2);
+        QCOMPARE(s->viewer.status(), QStringLiteral("Página 2 de 3"));
+        QVERIFY(!s->viewer.generating());
+    }
+    {
+        // Hidden meanwhile (its window closed): the run stops, quietly, with what was made.
+        auto s = slowRun();
+        QTimer::singleShot(0, &s->viewer, [&] { s->viewer.hide(); });
+        QVERIFY(!s->viewer.generate());
+        QCOMPARE(s->viewer.pageCount(), 2);
+        QVERIFY(!s->viewer.generating());
+    }
+    {
+        // The window's own condition stops it too.
+        auto s = slowRun();
+        bool closed = false;
+        s->viewer.setStopCondition([&] { return closed; });
+        QTimer::singleShot(0, &s->viewer, [&] { closed = true; });
+        QVERIFY(!s->viewer.generate());
+        QVERIFY(s->viewer.pageCount() < 3);
+    }
+    if (!PrinterDevice::printerInstalled()) {
+        // Printing asked for meanwhile waits for the last page (and here finds no printer).
+        auto s = slowRun();
+        QTimer::singleShot(0, &s->viewer, [&] { s->viewer.print(); });
+        QVERIFY_THROWS_EXCEPTION(ReportError, s->viewer.generate());
+        QCOMPARE(s->viewer.pageCount(), 3);
+    }
 }
 
 void TestViewer::reportDestroyedFirst()
