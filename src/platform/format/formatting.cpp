@@ -1,9 +1,11 @@
 #include "formatting.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <cmath>
 #include <stdexcept>
@@ -98,20 +100,27 @@ SectionShape analyse(const QString& section)
 
 // Decimal digits of |value| rounded half away from zero to `decimals` places, from the value's
 // 15-significant-digit expansion (the precision a double carries), so 1.005 rounds to 1.01.
+// Held in place: the integer digits without leading zeros, then exactly `decimals` digits.
 struct Rounded
 {
-    QString intDigits;  // without leading zeros; empty for zero
-    QString fracDigits; // exactly `decimals` digits
+    // A double has at most 309 integer digits and at most 324 leading fraction zeros.
+    static constexpr int kMaxDecimals = 600;
+    char digits[1024];
+    int intLen = 0;
+    int fracLen = 0;
+    const char* frac() const { return digits + intLen; }
     bool isZero() const
     {
-        return intDigits.isEmpty() && fracDigits.count(QLatin1Char('0')) == fracDigits.size();
+        return intLen == 0 &&
+               std::all_of(frac(), frac() + fracLen, [](char c) { return c == '0'; });
     }
 };
 
-Rounded roundDecimal(double value, int decimals)
+void roundDecimal(double value, int decimals, Rounded& r)
 {
+    decimals = std::clamp(decimals, 0, Rounded::kMaxDecimals);
     // Exact conversion, the same digits printf's "%.14e" gives, without its multi-precision
-    // arithmetic and locale handling; the digits are worked on in place, in one small buffer.
+    // arithmetic and locale handling.
     char buf[64];
     const char* end =
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14)
@@ -122,86 +131,87 @@ Rounded roundDecimal(double value, int decimals)
     std::from_chars(e + 2, end, exponent);
     if (e[1] == '-')
         exponent = -exponent;
-    std::string digits;
-    digits.reserve(32);
     // digits of the value = mantissa * 10^(exponent - 14); position of the point after
     // (exponent + 1) digits.
+    char* d = r.digits;
+    int n = 0;
     int intLen = exponent + 1;
     if (intLen <= 0) {
-        digits.append(size_t(-intLen), '0');
+        std::memset(d, '0', size_t(-intLen));
+        n = -intLen;
         intLen = 0;
     }
-    digits.push_back(buf[0]);
-    digits.append(buf + 2, size_t(e - (buf + 2)));
-    if (intLen > int(digits.size()))
-        digits.append(size_t(intLen) - digits.size(), '0');
+    d[n++] = buf[0];
+    std::memcpy(d + n, buf + 2, size_t(e - (buf + 2)));
+    n += int(e - (buf + 2));
+    if (intLen > n) {
+        std::memset(d + n, '0', size_t(intLen - n));
+        n = intLen;
+    }
     const int keep = intLen + decimals;
-    if (int(digits.size()) < keep)
-        digits.append(size_t(keep) - digits.size(), '0');
-    const bool roundUp = int(digits.size()) > keep && digits[size_t(keep)] >= '5';
-    digits.resize(size_t(keep));
+    if (n < keep) {
+        std::memset(d + n, '0', size_t(keep - n));
+        n = keep;
+    }
+    const bool roundUp = n > keep && d[keep] >= '5';
+    n = keep;
     if (roundUp) {
         int k = keep - 1;
-        while (k >= 0 && digits[size_t(k)] == '9')
-            digits[size_t(k--)] = '0';
+        while (k >= 0 && d[k] == '9')
+            d[k--] = '0';
         if (k >= 0) {
-            ++digits[size_t(k)];
+            ++d[k];
         } else {
-            digits.insert(digits.begin(), '1');
+            std::memmove(d + 1, d, size_t(n));
+            d[0] = '1';
+            ++n;
             ++intLen;
         }
     }
     int lead = 0;
-    while (lead < intLen && digits[size_t(lead)] == '0')
+    while (lead < intLen && d[lead] == '0')
         ++lead;
-    Rounded r;
-    r.intDigits = QString::fromLatin1(digits.data() + lead, intLen - lead);
-    r.fracDigits = QString::fromLatin1(digits.data() + intLen, qsizetype(digits.size()) - intLen);
-    return r;
+    std::memmove(d, d + lead, size_t(n - lead));
+    r.intLen = intLen - lead;
+    r.fracLen = n - intLen;
 }
 
-QString group(const QString& digits, QChar separator)
+void appendLiteralSection(QString& out, const QString& section)
 {
-    QString out;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(separator);
-        out.append(digits.at(i));
-    }
-    return out;
-}
-
-QString applySection(const QString& section, const Rounded& r, const FormatSettings& fs)
-{
-    const SectionShape shape = analyse(section);
-    if (shape.intPlaceholders == 0 && shape.fracPlaceholders == 0) {
-        QString out; // only literal text
-        QChar quote;
-        for (const QChar c : section) {
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                else
-                    out.append(c);
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-            } else {
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
                 out.append(c);
-            }
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else {
+            out.append(c);
         }
-        return out;
     }
-    QString intDigits = r.intDigits;
-    if (intDigits.size() < shape.minIntDigits)
-        intDigits.prepend(QString(shape.minIntDigits - intDigits.size(), QLatin1Char('0')));
-    if (shape.grouping)
-        intDigits = group(intDigits, fs.thousandSeparator);
-    QString frac = r.fracDigits;
-    while (frac.size() > shape.minFracDigits && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
+}
 
-    QString out;
+void appendSection(QString& out, const QString& section, const SectionShape& shape,
+                   const Rounded& r, const FormatSettings& fs)
+{
+    if (shape.intPlaceholders == 0 && shape.fracPlaceholders == 0)
+        return appendLiteralSection(out, section);
+    // The integer digits, padded with zeros to the placeholders that ask for them, grouped.
+    QVarLengthArray<QChar, 512> intText;
+    const int pad = std::max(0, shape.minIntDigits - r.intLen);
+    const int total = pad + r.intLen;
+    for (int i = 0; i < total; ++i) {
+        if (shape.grouping && i > 0 && (total - i) % 3 == 0)
+            intText.append(fs.thousandSeparator);
+        intText.append(QLatin1Char(i < pad ? '0' : r.digits[i - pad]));
+    }
+    // The fraction, without the trailing zeros that only optional placeholders would show.
+    int fracLen = r.fracLen;
+    while (fracLen > shape.minFracDigits && r.frac()[fracLen - 1] == '0')
+        --fracLen;
+
     QChar quote;
     bool intDone = false, inFraction = false;
     int fracIndex = 0;
@@ -219,28 +229,27 @@ QString applySection(const QString& section, const Rounded& r, const FormatSetti
             // grouping flag only
         } else if (c == QLatin1Char('.') && !inFraction) {
             if (!intDone) { // "#.00": no integer placeholder printed yet
-                out.append(intDigits);
+                out.append(intText.constData(), intText.size());
                 intDone = true;
             }
             inFraction = true;
-            if (!frac.isEmpty())
+            if (fracLen > 0)
                 out.append(fs.decimalSeparator);
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (!inFraction) {
                 if (!intDone) {
-                    out.append(intDigits);
+                    out.append(intText.constData(), intText.size());
                     intDone = true;
                 }
             } else {
-                if (fracIndex < frac.size())
-                    out.append(frac.at(fracIndex));
+                if (fracIndex < fracLen)
+                    out.append(QLatin1Char(r.frac()[fracIndex]));
                 ++fracIndex;
             }
         } else {
             out.append(c);
         }
     }
-    return out;
 }
 
 } // namespace
@@ -258,12 +267,20 @@ FormatSettings brazilianSettings()
 
 QString FormatFloat(const QString& format, double value, const FormatSettings& fs)
 {
+    QString out;
+    FormatFloatTo(out, format, value, fs);
+    return out;
+}
+
+void FormatFloatTo(QString& out, const QString& format, double value, const FormatSettings& fs)
+{
+    out.resize(0);
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return void(out.append(QLatin1String("NAN")));
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return void(out.append(value > 0 ? QLatin1String("INF") : QLatin1String("-INF")));
     if (format.isEmpty())
-        return FloatToStr(value, fs);
+        return void(out.append(FloatToStr(value, fs)));
     // A report formats column after column with the same few formats.
     thread_local QString lastFormat;
     thread_local QStringList lastSections;
@@ -271,28 +288,33 @@ QString FormatFloat(const QString& format, double value, const FormatSettings& f
         lastSections = splitSections(format);
         lastFormat = format;
     }
-    const QStringList sections = lastSections;
-    auto sectionOf = [&](int i) -> QString {
-        return i < sections.size() && !sections.at(i).isEmpty() ? sections.at(i) : QString();
+    const QStringList& sections = lastSections;
+    auto sectionOf = [&](int i) -> const QString* {
+        return i < sections.size() && !sections.at(i).isEmpty() ? &sections.at(i) : nullptr;
     };
     const bool negative = value < 0;
-    QString section = sections.at(0);
+    const QString* section = &sections.at(0);
     bool addMinus = false;
     if (negative) {
-        if (!sectionOf(1).isEmpty())
-            section = sectionOf(1);
+        if (const QString* negativeSection = sectionOf(1))
+            section = negativeSection;
         else
             addMinus = true;
     }
-    Rounded r = roundDecimal(value, analyse(section).fracPlaceholders);
+    Rounded r;
+    SectionShape shape = analyse(*section);
+    roundDecimal(value, shape.fracPlaceholders, r);
     if (r.isZero()) {
         // Chosen after rounding: a negative amount that rounds to zero prints as zero.
-        section = !sectionOf(2).isEmpty() ? sectionOf(2) : sections.at(0);
+        const QString* zeroSection = sectionOf(2);
+        section = zeroSection ? zeroSection : &sections.at(0);
         addMinus = false;
-        r = roundDecimal(0.0, analyse(section).fracPlaceholders);
+        shape = analyse(*section);
+        roundDecimal(0.0, shape.fracPlaceholders, r);
     }
-    const QString text = applySection(section, r, fs);
-    return addMinus ? QLatin1Char('-') + text : text;
+    if (addMinus)
+        out.append(QLatin1Char('-'));
+    appendSection(out, *section, shape, r, fs);
 }
 
 QString FloatToStr(double value, const FormatSettings& fs)
@@ -326,9 +348,14 @@ int countRun(const QString& f, int i, QChar c)
     return n;
 }
 
-QString twoDigits(int v)
+// Appends a non-negative number with at least `width` digits, without a temporary string.
+void appendNumber(QString& out, qint64 value, int width = 1)
 {
-    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+    char buf[24];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    for (int pad = width - int(end - buf); pad > 0; --pad)
+        out.append(QLatin1Char('0'));
+    out.append(QLatin1String(buf, qsizetype(end - buf)));
 }
 
 const char* const kShortDays[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
@@ -350,8 +377,16 @@ int dayOfWeek(TDateTime value) // 0 = Sunday; 30/12/1899 was a Saturday
 
 QString FormatDateTime(const QString& format, TDateTime value, const FormatSettings& fs)
 {
-    const DateParts p = DecodeDateTime(value);
     QString out;
+    FormatDateTimeTo(out, format, value, fs);
+    return out;
+}
+
+void FormatDateTimeTo(QString& out, const QString& format, TDateTime value,
+                      const FormatSettings& fs)
+{
+    out.resize(0);
+    const DateParts p = DecodeDateTime(value);
     bool lastWasHour = false;
     int i = 0;
     while (i < format.size()) {
@@ -360,7 +395,7 @@ QString FormatDateTime(const QString& format, TDateTime value, const FormatSetti
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = format.indexOf(c, i + 1);
             const int stop = end < 0 ? format.size() : end;
-            out.append(format.mid(i + 1, stop - i - 1));
+            out.append(QStringView(format).mid(i + 1, stop - i - 1));
             i = stop + 1;
             continue;
         }
@@ -376,39 +411,34 @@ QString FormatDateTime(const QString& format, TDateTime value, const FormatSetti
         }
         const int n = countRun(format, i, lc);
         if (lc == QLatin1Char('d')) {
-            if (n == 1)
-                out.append(QString::number(p.day));
-            else if (n == 2)
-                out.append(twoDigits(p.day));
-            else if (n == 3)
-                out.append(QString::fromUtf8(kShortDays[dayOfWeek(value)]));
+            if (n <= 2)
+                appendNumber(out, p.day, n);
             else
-                out.append(QString::fromUtf8(kLongDays[dayOfWeek(value)]));
+                out.append(QString::fromUtf8(n == 3 ? kShortDays[dayOfWeek(value)]
+                                                    : kLongDays[dayOfWeek(value)]));
         } else if (lc == QLatin1Char('m')) {
             if (lastWasHour && n <= 2)
-                out.append(n == 1 ? QString::number(p.minute) : twoDigits(p.minute));
-            else if (n == 1)
-                out.append(QString::number(p.month));
-            else if (n == 2)
-                out.append(twoDigits(p.month));
-            else if (n == 3)
-                out.append(QString::fromUtf8(kShortMonths[p.month - 1]));
+                appendNumber(out, p.minute, n);
+            else if (n <= 2)
+                appendNumber(out, p.month, n);
             else
-                out.append(QString::fromUtf8(kLongMonths[p.month - 1]));
+                out.append(QString::fromUtf8(n == 3 ? kShortMonths[p.month - 1]
+                                                    : kLongMonths[p.month - 1]));
         } else if (lc == QLatin1Char('y')) {
-            out.append(n <= 2 ? twoDigits(p.year % 100)
-                              : QString::number(p.year).rightJustified(4, QLatin1Char('0')));
+            if (n <= 2)
+                appendNumber(out, p.year % 100, 2);
+            else
+                appendNumber(out, p.year, 4);
         } else if (lc == QLatin1Char('h')) {
-            out.append(n == 1 ? QString::number(p.hour) : twoDigits(p.hour));
+            appendNumber(out, p.hour, n == 1 ? 1 : 2);
         } else if (lc == QLatin1Char('n')) {
-            out.append(n == 1 ? QString::number(p.minute) : twoDigits(p.minute));
+            appendNumber(out, p.minute, n == 1 ? 1 : 2);
         } else if (lc == QLatin1Char('s')) {
-            out.append(n == 1 ? QString::number(p.second) : twoDigits(p.second));
+            appendNumber(out, p.second, n == 1 ? 1 : 2);
         } else if (lc == QLatin1Char('z')) {
-            out.append(n >= 3 ? QString::number(p.msec).rightJustified(3, QLatin1Char('0'))
-                              : QString::number(p.msec));
+            appendNumber(out, p.msec, n >= 3 ? 3 : 1);
         } else {
-            out.append(format.mid(i, n > 0 ? n : 1));
+            out.append(QStringView(format).mid(i, n > 0 ? n : 1));
             i += n > 0 ? n : 1;
             lastWasHour = false; // only ':' may stand between "hh" and a minutes "mm"
             continue;
@@ -416,7 +446,6 @@ QString FormatDateTime(const QString& format, TDateTime value, const FormatSetti
         lastWasHour = lc == QLatin1Char('h');
         i += n;
     }
-    return out;
 }
 
 QString DateToStr(TDateTime value, const FormatSettings& fs)

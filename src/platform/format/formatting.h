@@ -30,10 +30,16 @@ KELDO_FORMAT_EXPORT FormatSettings brazilianSettings();
 // rounding half away from zero on the decimal expansion; the section is chosen after rounding.
 KELDO_FORMAT_EXPORT QString FormatFloat(const QString& format, double value,
                                         const FormatSettings& fs = formatSettings());
+// The same text written over `out`, reusing its storage: a report formats every cell this way
+// without allocating once its buffers have grown.
+KELDO_FORMAT_EXPORT void FormatFloatTo(QString& out, const QString& format, double value,
+                                       const FormatSettings& fs = formatSettings());
 // Tokens d dd m mm yy yyyy h hh n nn s ss z zzz, '/' and ':' separators, quoted text literal,
 // "mm" right after "hh" means minutes.
 KELDO_FORMAT_EXPORT QString FormatDateTime(const QString& format, TDateTime value,
                                            const FormatSettings& fs = formatSettings());
+KELDO_FORMAT_EXPORT void FormatDateTimeTo(QString& out, const QString& format, TDateTime value,
+                                          const FormatSettings& fs = formatSettings());
 KELDO_FORMAT_EXPORT QString DateToStr(TDateTime value, const FormatSettings& fs = formatSettings());
 KELDO_FORMAT_EXPORT QString DateTimeToStr(TDateTime value,
                                           const FormatSettings& fs = formatSettings());

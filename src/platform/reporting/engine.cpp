@@ -316,14 +316,7 @@ bool Engine::moveKeptGroup(double height)
     const qint32 shift = toUnits(m_y - oldStart);
     const size_t newItem = m_page.items().size();
     const size_t newOutline = m_page.outline().size();
-    for (auto& [item, text] : items) {
-        item.y += shift;
-        if (item.kind == PageItem::Kind::Text) {
-            m_page.addText(item, text);
-        } else {
-            m_page.add(item);
-        }
-    }
+    m_page.addItems(items, shift);
     for (OutlineNode node : nodes) {
         node.y += shift;
         m_page.outline().push_back(node);

@@ -38,22 +38,36 @@ void Page::addText(PageItem item, const QString& text)
     m_items.push_back(item);
 }
 
-std::vector<std::pair<PageItem, QString>> Page::takeItemsFrom(size_t index)
+Page::TakenItems Page::takeItemsFrom(size_t index)
 {
-    std::vector<std::pair<PageItem, QString>> taken;
+    TakenItems taken;
+    if (index >= m_items.size())
+        return taken;
+    // The texts of the items taken are the tail of the page's text from the first of them on.
     qsizetype cut = m_text.size();
-    for (size_t i = index; i < m_items.size(); ++i) {
-        const PageItem& item = m_items[i];
-        if (item.kind == PageItem::Kind::Text) {
-            taken.emplace_back(item, text(item).toString());
-            cut = std::min<qsizetype>(cut, item.textStart);
-        } else {
-            taken.emplace_back(item, QString());
-        }
-    }
-    m_items.resize(std::min(index, m_items.size()));
+    for (size_t i = index; i < m_items.size(); ++i)
+        if (m_items[i].kind == PageItem::Kind::Text)
+            cut = std::min<qsizetype>(cut, m_items[i].textStart);
+    taken.text = QStringView(m_text).mid(cut).toString();
+    taken.items.assign(m_items.begin() + long(index), m_items.end());
+    for (PageItem& item : taken.items)
+        if (item.kind == PageItem::Kind::Text)
+            item.textStart -= quint32(cut);
+    m_items.resize(index);
     m_text.truncate(cut);
     return taken;
+}
+
+void Page::addItems(const TakenItems& taken, qint32 shiftY)
+{
+    const quint32 base = quint32(m_text.size());
+    m_text += taken.text;
+    for (PageItem item : taken.items) {
+        item.y += shiftY;
+        if (item.kind == PageItem::Kind::Text)
+            item.textStart += base;
+        m_items.push_back(item);
+    }
 }
 
 void Page::squeeze()

@@ -82,8 +82,17 @@ public:
     // Stores the text and returns the item with its text reference filled in.
     void addText(PageItem item, const QString& text);
     void add(const PageItem& item) { m_items.push_back(item); }
-    // Removes the items from index on, with their texts (a block moved to the next page).
-    std::vector<std::pair<PageItem, QString>> takeItemsFrom(size_t index);
+    // Items removed from a page with their texts (a block moved to the next page): the texts
+    // are one string, each text item's reference relative to it.
+    struct TakenItems
+    {
+        std::vector<PageItem> items;
+        QString text;
+    };
+    // Removes the items from index on, with their texts.
+    TakenItems takeItemsFrom(size_t index);
+    // Adds items taken from a page, moved down by shiftY.
+    void addItems(const TakenItems& taken, qint32 shiftY);
 
     const std::vector<OutlineNode>& outline() const { return m_outline; }
     std::vector<OutlineNode>& outline() { return m_outline; }

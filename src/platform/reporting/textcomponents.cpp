@@ -61,16 +61,21 @@ void TextComponent::place(PrintContext& context, double originX, double originY)
 
 QString TextComponent::formatValue(const CellValue& value, const QString& displayText) const
 {
-    if (value.isNull())
-        return {};
-    if (value.isNumber()) {
-        if (m_blankWhenZero && value.number == 0.0)
-            return {};
-        return m_displayFormat.isEmpty() ? displayText : FormatFloat(m_displayFormat, value.number);
-    }
+    QString out;
+    formatValueTo(value, displayText, out);
+    return out;
+}
+
+void TextComponent::formatValueTo(const CellValue& value, const QString& displayText,
+                                  QString& out) const
+{
+    if (value.isNull() || (value.isNumber() && m_blankWhenZero && value.number == 0.0))
+        return out.resize(0);
+    if (value.isNumber() && !m_displayFormat.isEmpty())
+        return FormatFloatTo(out, m_displayFormat, value.number);
     if (value.kind == CellValue::Kind::DateTime && !m_displayFormat.isEmpty())
-        return FormatDateTime(m_displayFormat, value.number);
-    return displayText;
+        return FormatDateTimeTo(out, m_displayFormat, value.number);
+    out = displayText;
 }
 
 // ---- DBText
@@ -93,13 +98,25 @@ void DBText::prepare()
 
 QString DBText::computeText(PrintContext& context)
 {
+    QString text;
+    textTo(context, text);
+    return text;
+}
+
+void DBText::evaluate(PrintContext& context)
+{
+    textTo(context, m_text);
+}
+
+void DBText::textTo(PrintContext& context, QString& out) const
+{
     const CellValue value = context.fieldValue(*m_pipeline, m_index);
     // The cursor's own text is only asked for when no display format takes its place.
     const bool formatted =
         !displayFormat().isEmpty() && (value.isNumber() || value.kind == CellValue::Kind::DateTime);
     if (value.isNull() || formatted)
-        return formatValue(value, QString());
-    return formatValue(value, context.fieldText(*m_pipeline, m_index));
+        return formatValueTo(value, QString(), out);
+    formatValueTo(value, context.fieldText(*m_pipeline, m_index), out);
 }
 
 // ---- DBCalc

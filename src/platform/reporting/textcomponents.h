@@ -44,6 +44,8 @@ protected:
     int fontIndex(PrintContext& context);
     void emitLine(PrintContext& context, const QString& line, double x, double y);
     QString formatValue(const CellValue& value, const QString& displayText) const;
+    // The same over `out`, reusing its storage.
+    void formatValueTo(const CellValue& value, const QString& displayText, QString& out) const;
 
     QString m_text;
 
@@ -82,11 +84,16 @@ public:
     void prepare() override;
     Pipeline* dataPipelineUsed() const override { return m_pipeline; }
     int dataFieldIndex() const override { return m_index; }
+    // Writes over the text of the last line: a detail line allocates nothing for its numbers
+    // and dates once the component's text has grown.
+    void evaluate(PrintContext& context) override;
 
 protected:
     QString computeText(PrintContext& context) override;
 
 private:
+    void textTo(PrintContext& context, QString& out) const;
+
     Pipeline* m_pipeline = nullptr;
     QString m_field;
     int m_index = -1;
