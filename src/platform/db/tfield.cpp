@@ -6,6 +6,9 @@
 
 #include "formatting.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace keldo::db {
 
 namespace fmt = keldo::format;
@@ -85,6 +88,44 @@ QString TField::DisplayText() const
             return fmt::FormatDateTime(m_displayFormat, AsDateTime());
     }
     return AsString();
+}
+
+void TField::DisplayTextTo(QString& out) const
+{
+    // Local edits and empty results take the general way.
+    if (m_query.editedValue(m_index) || m_query.IsEmpty()) {
+        out = DisplayText();
+        return;
+    }
+    const std::size_t row = m_query.currentRow();
+    if (m_column.isNull(row)) {
+        out.resize(0);
+        return;
+    }
+    if (!m_displayFormat.isEmpty()) {
+        if (m_type == ftFloat || m_type == ftInteger)
+            return fmt::FormatFloatTo(out, m_displayFormat, AsFloat());
+        if (m_type == ftDateTime || m_type == ftDate)
+            return fmt::FormatDateTimeTo(out, m_displayFormat, AsDateTime());
+    }
+    if (m_column.type() == ftInteger) {
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, m_column.integer(row)).ptr;
+        out.resize(0);
+        out.append(QLatin1StringView(digits, qsizetype(end - digits)));
+        return;
+    }
+    if (m_column.type() == ftString || m_column.type() == ftMemo) {
+        const std::string_view bytes = m_column.bytes(row);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            out.resize(0);
+            out.append(QLatin1StringView(bytes.data(), qsizetype(bytes.size())));
+            return;
+        }
+    }
+    out = DisplayText();
 }
 
 Variant TField::coerce(const Variant& value) const

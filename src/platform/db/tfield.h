@@ -43,6 +43,9 @@ public:
     TDateTime AsDateTime() const;
     QByteArray AsBytes() const;
     QString DisplayText() const;
+    // The same text written over `out`, reusing its storage: a report prints every cell of a
+    // large result without allocating for numbers, dates and plain (ASCII) texts.
+    void DisplayTextTo(QString& out) const;
 
     void Value(const Variant& value);
     void AsString(const QString& value) { Value(Variant(value)); }

@@ -77,6 +77,34 @@ QString QueryCursor::displayText(int index) const
     return onRow() ? m_query.Fields(index).DisplayText() : QString();
 }
 
+void QueryCursor::displayTextTo(int index, QString& out) const
+{
+    if (onRow())
+        m_query.Fields(index).DisplayTextTo(out);
+    else
+        out.resize(0);
+}
+
+CellValue::Kind QueryCursor::kind(int index) const
+{
+    if (!onRow())
+        return CellValue::Kind::Null;
+    const TField& field = m_query.Fields(index);
+    if (field.IsNull())
+        return CellValue::Kind::Null;
+    switch (field.DataType()) {
+    case ftInteger:
+        return CellValue::Kind::Integer;
+    case ftFloat:
+        return CellValue::Kind::Float;
+    case ftDate:
+    case ftDateTime:
+        return CellValue::Kind::DateTime;
+    default:
+        return CellValue::Kind::Text;
+    }
+}
+
 QueryPipeline::QueryPipeline(TQuery& query, const QString& name) : Pipeline(name), m_query(query)
 {
     setCursor(std::make_unique<QueryCursor>(query));

@@ -28,6 +28,8 @@ public:
     int fieldIndex(const QString& name) const override;
     reporting::CellValue value(int index) const override;
     QString displayText(int index) const override;
+    void displayTextTo(int index, QString& out) const override;
+    reporting::CellValue::Kind kind(int index) const override;
 
 private:
     bool onRow() const;

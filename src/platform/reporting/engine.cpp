@@ -58,6 +58,28 @@ QString Engine::fieldText(const Pipeline& pipeline, int index) const
     return pipeline.displayText(index);
 }
 
+void Engine::fieldTextTo(const Pipeline& pipeline, int index, QString& out) const
+{
+    if (m_readPrevious && isTraversed(m_report, pipeline)) {
+        const auto it = m_snapshot.find(index);
+        if (it != m_snapshot.end()) {
+            out = it->second.second;
+            return;
+        }
+    }
+    pipeline.displayTextTo(index, out);
+}
+
+CellValue::Kind Engine::fieldKind(const Pipeline& pipeline, int index) const
+{
+    if (m_readPrevious && isTraversed(m_report, pipeline)) {
+        const auto it = m_snapshot.find(index);
+        if (it != m_snapshot.end())
+            return it->second.first.kind;
+    }
+    return pipeline.kind(index);
+}
+
 void Engine::prepare()
 {
     // Footers and the summary print after the cursor has moved on: they read the fields of

@@ -32,6 +32,8 @@ public:
     double printDateTime() const override { return m_printDateTime; }
     CellValue fieldValue(const Pipeline& pipeline, int index) const override;
     QString fieldText(const Pipeline& pipeline, int index) const override;
+    void fieldTextTo(const Pipeline& pipeline, int index, QString& out) const override;
+    CellValue::Kind fieldKind(const Pipeline& pipeline, int index) const override;
     Page& page() override { return m_page; }
     Resources& resources() override { return *m_resources; }
     const TextMetrics& metrics() const override { return m_metrics; }

@@ -46,6 +46,16 @@ QString Pipeline::displayText(int index) const
     return checkedCursor().displayText(index);
 }
 
+void Pipeline::displayTextTo(int index, QString& out) const
+{
+    checkedCursor().displayTextTo(index, out);
+}
+
+CellValue::Kind Pipeline::kind(int index) const
+{
+    return checkedCursor().kind(index);
+}
+
 void Pipeline::begin()
 {
     RowCursor& cursor = checkedCursor();

@@ -31,6 +31,8 @@ public:
     int requireField(const QString& field) const;
     CellValue value(int index) const;
     QString displayText(int index) const;
+    void displayTextTo(int index, QString& out) const;
+    CellValue::Kind kind(int index) const;
 
     // Report life cycle: begin opens a closed cursor; end closes it when so set.
     void begin();

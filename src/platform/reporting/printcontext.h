@@ -21,6 +21,9 @@ public:
     virtual double printDateTime() const = 0;
     virtual CellValue fieldValue(const Pipeline& pipeline, int index) const = 0;
     virtual QString fieldText(const Pipeline& pipeline, int index) const = 0;
+    // The text written over `out`, and the value's kind without reading a text value.
+    virtual void fieldTextTo(const Pipeline& pipeline, int index, QString& out) const = 0;
+    virtual CellValue::Kind fieldKind(const Pipeline& pipeline, int index) const = 0;
 
     virtual Page& page() = 0;
     virtual Resources& resources() = 0;

@@ -29,6 +29,13 @@ public:
     virtual CellValue value(int index) const = 0;
     // The text the data set shows for the value (its own display rules).
     virtual QString displayText(int index) const = 0;
+
+    // The same text written over `out`, reusing its storage (a report's detail line asks for
+    // it in every cell); by default a copy of displayText().
+    virtual void displayTextTo(int index, QString& out) const { out = displayText(index); }
+    // The kind of the current value without the value itself (a text is not read); by default
+    // from value().
+    virtual CellValue::Kind kind(int index) const { return value(index).kind; }
 };
 
 } // namespace keldo::reporting

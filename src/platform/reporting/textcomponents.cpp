@@ -110,13 +110,17 @@ void DBText::evaluate(PrintContext& context)
 
 void DBText::textTo(PrintContext& context, QString& out) const
 {
-    const CellValue value = context.fieldValue(*m_pipeline, m_index);
-    // The cursor's own text is only asked for when no display format takes its place.
-    const bool formatted =
-        !displayFormat().isEmpty() && (value.isNumber() || value.kind == CellValue::Kind::DateTime);
-    if (value.isNull() || formatted)
-        return formatValueTo(value, QString(), out);
-    formatValueTo(value, context.fieldText(*m_pipeline, m_index), out);
+    using Kind = CellValue::Kind;
+    const Kind kind = context.fieldKind(*m_pipeline, m_index);
+    if (kind == Kind::Null)
+        return out.resize(0);
+    const bool number = kind == Kind::Integer || kind == Kind::Float;
+    // The data set's own text is only asked for when no display format takes its place.
+    if (!displayFormat().isEmpty() && (number || kind == Kind::DateTime))
+        return formatValueTo(context.fieldValue(*m_pipeline, m_index), QString(), out);
+    if (number && blankWhenZero() && context.fieldValue(*m_pipeline, m_index).number == 0.0)
+        return out.resize(0);
+    context.fieldTextTo(*m_pipeline, m_index, out);
 }
 
 // ---- DBCalc

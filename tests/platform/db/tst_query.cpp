@@ -35,6 +35,7 @@ private slots:
     void errorsCarryDriverMessage();
     void cachedEditsStayLocal();
     void editsAreRefusedOutsideEditMode();
+    void displayTextIntoABuffer();
 
 private:
     std::unique_ptr<TQuery> query(const QString& sql);
@@ -311,6 +312,32 @@ void TestQuery::editsAreRefusedOutsideEditMode()
     QVERIFY_THROWS_EXCEPTION(EVariantError, q->FieldByName("id").AsString("x"));
     q->Post();
     QCOMPARE(q->FieldByName("id").AsInteger(), 1);
+}
+
+void TestQuery::displayTextIntoABuffer()
+{
+    // Every kind of cell, written over one buffer, reads as DisplayText does.
+    auto q = query("select id, -id * 7 neg, name, amount, created, notes, picture,"
+                   " 'Ação ' || name accented, amount money, created day from t order by id");
+    q->SetCachedUpdates(true);
+    q->Open();
+    q->FieldByName("MONEY").SetDisplayFormat("#,0.00;(#,0.00)");
+    q->FieldByName("DAY").SetDisplayFormat("dd/mm/yyyy");
+    QString buffer = QStringLiteral("left over from before");
+    int cells = 0;
+    for (q->First(); !q->Eof(); q->Next())
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            q->Fields(i).DisplayTextTo(buffer);
+            QCOMPARE(buffer, q->Fields(i).DisplayText());
+            ++cells;
+        }
+    QCOMPARE(cells, 30);
+    // A local edit is what the field shows.
+    q->First();
+    q->Edit();
+    q->FieldByName("NAME").AsString(QStringLiteral("Zé"));
+    q->FieldByName("NAME").DisplayTextTo(buffer);
+    QCOMPARE(buffer, QStringLiteral("Zé"));
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
