@@ -1,16 +1,14 @@
 #include "layoutoutput.h"
 
-#include "pdfdevice.h"
+#include "besidetarget.h"
 #include "interruptcleanup.h"
+#include "pdfdevice.h"
 #include "pngdevice.h"
 
 #include <QDir>
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,14 +52,6 @@ private:
 };
 
 // A temporary file is private to its owner; the finished file gets the usual permissions.
-void giveUsualPermissions(const QString& file)
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(QFile::encodeName(file).constData(), 0666 & ~mask) != 0)
-        fail(QStringLiteral("cannot write %1: %2").arg(file, qt_error_string(errno)));
-}
-
 // rename(2) replaces an existing target in one step.
 void moveOver(const QString& from, const QString& to)
 {
@@ -76,31 +66,6 @@ QString folderOf(const QString& target)
 
 } // namespace
 
-TemporaryBeside::TemporaryBeside(const QString& target) : m_target(target)
-{
-    QTemporaryFile file(folderOf(target) + QStringLiteral("/.keldo-report-XXXXXX.") +
-                        QFileInfo(target).suffix());
-    file.setAutoRemove(false);
-    if (!file.open())
-        fail(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
-    m_name = file.fileName();
-    m_watch = embedded::removeOnInterrupt(QFile::encodeName(m_name).toStdString());
-}
-
-TemporaryBeside::~TemporaryBeside()
-{
-    if (!m_committed)
-        QFile::remove(m_name);
-    embedded::forgetOnInterrupt(m_watch);
-}
-
-void TemporaryBeside::commit()
-{
-    giveUsualPermissions(m_name);
-    moveOver(m_name, m_target);
-    m_committed = true;
-}
-
 QString pngPageName(const QString& target, int page)
 {
     const QFileInfo info(target);
@@ -114,12 +79,13 @@ QString pngPageName(const QString& target, int page)
 
 void writePdf(reporting::TppReport& report, const QString& target, const PageProgress& progress)
 {
-    TemporaryBeside temporary(target);
-    reporting::PdfDevice pdf(temporary.fileName());
+    files::TemporaryBeside temporary(QFile::encodeName(target).toStdString());
+    const QString written = QFile::decodeName(temporary.path().c_str());
+    reporting::PdfDevice pdf(written);
     ProgressDevice device(pdf, progress);
     report.generate(device);
     // The PDF writer reports no failed write; an empty or missing file is one.
-    if (QFileInfo(temporary.fileName()).size() <= 0)
+    if (QFileInfo(written).size() <= 0)
         fail(QStringLiteral("cannot write %1: the PDF came out empty").arg(target));
     temporary.commit();
 }
@@ -130,9 +96,9 @@ QStringList writePngs(reporting::TppReport& report, const QString& target,
     QTemporaryDir pages(folderOf(target) + QStringLiteral("/.keldo-report-XXXXXX"));
     if (!pages.isValid())
         fail(QStringLiteral("cannot write %1: %2").arg(target, pages.errorString()));
-    const int watch = embedded::removeNumberedFolderOnInterrupt(
+    const int watch = files::removeNumberedFolderOnInterrupt(
         QFile::encodeName(pages.path()).toStdString(), ".png");
-    const auto forget = qScopeGuard([watch] { embedded::forgetOnInterrupt(watch); });
+    const auto forget = qScopeGuard([watch] { files::forgetOnInterrupt(watch); });
     reporting::PngDevice png(pages.filePath(QStringLiteral("%1.png")));
     ProgressDevice device(png, progress);
     report.generate(device);

@@ -15,27 +15,6 @@
 
 namespace keldo::cli {
 
-// A file name beside a target for writing the target's content; the file is removed when this
-// goes out of scope unless commit() moved it over the target (with the usual permissions), and
-// also when SIGINT or SIGTERM ends the program while it exists.
-class TemporaryBeside
-{
-public:
-    explicit TemporaryBeside(const QString& target);
-    ~TemporaryBeside();
-    TemporaryBeside(const TemporaryBeside&) = delete;
-    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-
-    const QString& fileName() const { return m_name; }
-    void commit();
-
-private:
-    QString m_target;
-    QString m_name;
-    bool m_committed = false;
-    int m_watch = -1;
-};
-
 // Called with each page number as the page is done.
 using PageProgress = std::function<void(int page)>;
 

@@ -1,5 +1,6 @@
 #include "reportcommand.h"
 
+#include "besidetarget.h"
 #include "csvwriter.h"
 #include "layoutoutput.h"
 
@@ -176,9 +177,9 @@ db::TQuery& chosenQuery(report::ReportQueries& queries, const Options& options)
 
 void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
 {
-    TemporaryBeside temporary(path);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(QFile::encodeName(temporary.fileName()).constData(), "wb"), &std::fclose);
+    files::TemporaryBeside temporary(QFile::encodeName(path).toStdString());
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.path().c_str(), "wb"),
+                                                         &std::fclose);
     const auto cannotWrite = [&path] {
         return std::runtime_error(
             QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());

@@ -1,7 +1,7 @@
 #include "databasefile.h"
 
 #include "demodata.h"
-#include "interruptcleanup.h"
+#include "besidetarget.h"
 #include "schema.h"
 
 #include <sqlite3.h>
@@ -25,49 +25,6 @@ std::runtime_error failure(const std::string& output, const std::string& why)
 {
     return std::runtime_error("cannot write " + output + ": " + why);
 }
-
-// The temporary file beside the target; removed unless it was renamed into place.
-class TemporaryFile
-{
-public:
-    explicit TemporaryFile(const std::string& output)
-    {
-        fs::path target(output);
-        fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-        std::string pattern =
-            (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-        int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            throw failure(output, std::strerror(errno));
-        // mkstemp makes the file private; the database gets the usual permissions instead.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        m_path = pattern;
-        m_watch = removeOnInterrupt(m_path);
-        m_watchJournal = removeOnInterrupt(m_path + "-journal");
-    }
-    ~TemporaryFile()
-    {
-        if (!m_path.empty()) {
-            std::remove(m_path.c_str());
-            std::remove((m_path + "-journal").c_str());
-        }
-        forgetOnInterrupt(m_watch);
-        forgetOnInterrupt(m_watchJournal);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const std::string& path() const { return m_path; }
-    void release() { m_path.clear(); }
-
-private:
-    std::string m_path;
-    int m_watch = -1;
-    int m_watchJournal = -1;
-};
 
 struct Connection
 {
@@ -97,30 +54,6 @@ void fill(sqlite3* db, const DatabaseFileOptions& options, DatabaseFileResult& r
         execute(db, "ANALYZE");
 }
 
-void syncFile(const std::string& path, const std::string& output)
-{
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        std::string why = std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
-        throw failure(output, why);
-    }
-    ::close(fd);
-}
-
-void moveIntoPlace(const std::string& from, const std::string& output, bool replace)
-{
-    int rc = replace
-                 ? ::rename(from.c_str(), output.c_str())
-                 : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, output.c_str(), RENAME_NOREPLACE);
-    if (rc == 0)
-        return;
-    if (errno == EEXIST)
-        throw failure(output, "the file exists (use --force to replace it)");
-    throw failure(output, std::strerror(errno));
-}
-
 // --force is for an older database: a device, a FIFO, a socket or a folder under the name is
 // never replaced (as root, renaming over /dev/null would succeed).
 void refuseToReplaceSpecialFile(const std::string& output)
@@ -145,7 +78,7 @@ DatabaseFileResult buildDatabaseFile(const DatabaseFileOptions& options)
     if (options.advances < 0)
         throw std::runtime_error("the number of advances cannot be negative");
 
-    TemporaryFile temporary(options.output);
+    files::TemporaryBeside temporary(options.output, {"-journal"});
     DatabaseFileResult result;
     {
         Connection connection;
@@ -161,10 +94,13 @@ DatabaseFileResult buildDatabaseFile(const DatabaseFileOptions& options)
             throw failure(options.output, sqlite3_errmsg(connection.db));
         connection.db = nullptr;
     }
-    syncFile(temporary.path(), options.output);
     result.fileBytes = static_cast<long long>(fs::file_size(temporary.path()));
-    moveIntoPlace(temporary.path(), options.output, options.replace);
-    temporary.release();
+    try {
+        temporary.commit(options.replace ? files::TemporaryBeside::Existing::Replace
+                                         : files::TemporaryBeside::Existing::Keep);
+    } catch (const files::TargetExists&) {
+        throw failure(options.output, "the file exists (use --force to replace it)");
+    }
     return result;
 }
 

@@ -1,12 +1,11 @@
 #include "txlsreadwrite.h"
 
+#include "besidetarget.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -23,45 +22,6 @@ QString cannotWrite(const QString& file, const QString& reason)
 {
     return QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(file, reason);
 }
-
-// The workbook's file under a name of its own in the target's folder; removed unless it was
-// moved over the target.
-class TemporaryBeside
-{
-public:
-    explicit TemporaryBeside(const QString& target) : m_target(target)
-    {
-        const QFileInfo info(target);
-        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                            QStringLiteral("-XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            throw XlsError(cannotWrite(target, file.errorString()));
-        m_name = file.fileName();
-    }
-    ~TemporaryBeside()
-    {
-        if (!m_committed)
-            QFile::remove(m_name);
-    }
-    const QString& fileName() const { return m_name; }
-    void commit()
-    {
-        // A temporary file is private to its owner; the finished file gets the usual rights.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        const QByteArray from = QFile::encodeName(m_name);
-        if (::chmod(from.constData(), 0666 & ~mask) != 0 ||
-            std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0)
-            throw XlsError(cannotWrite(m_target, qt_error_string(errno)));
-        m_committed = true;
-    }
-
-private:
-    QString m_target;
-    QString m_name;
-    bool m_committed = false;
-};
 
 void check(lxw_error error, const QString& target)
 {
@@ -185,23 +145,32 @@ void TXLSReadWriteII5::Write()
 {
     if (Filename.trimmed().isEmpty())
         throw XlsError(QStringLiteral("Nome do arquivo da planilha não informado."));
-    TemporaryBeside temporary(Filename);
+    try {
+        writeBeside(Filename);
+    } catch (const files::WriteError& e) {
+        throw XlsError(cannotWrite(Filename, QString::fromStdString(e.reason())));
+    }
+}
+
+void TXLSReadWriteII5::writeBeside(const QString& target) const
+{
+    files::TemporaryBeside temporary(QFile::encodeName(target).toStdString());
     lxw_workbook_options options{};
     std::unique_ptr<lxw_workbook, WorkbookFree> book(
-        workbook_new_opt(QFile::encodeName(temporary.fileName()).constData(), &options));
+        workbook_new_opt(temporary.path().c_str(), &options));
     if (!book)
-        throw XlsError(cannotWrite(Filename, QStringLiteral("sem memória")));
+        throw XlsError(cannotWrite(target, QStringLiteral("sem memória")));
     DateFormats formats;
     formats.date = workbook_add_format(book.get());
     format_set_num_format(formats.date, "dd/mm/yyyy");
     formats.dateTime = workbook_add_format(book.get());
     format_set_num_format(formats.dateTime, "dd/mm/yyyy hh:mm:ss");
     for (const XlsSheet& sheet : m_sheets)
-        writeSheet(book.get(), sheet, formats, Filename);
-    check(workbook_close(book.release()), Filename);
+        writeSheet(book.get(), sheet, formats, target);
+    check(workbook_close(book.release()), target);
     // The writer checks its own writes; a file that came out empty is a failed one all the same.
-    if (QFileInfo(temporary.fileName()).size() <= 0)
-        throw XlsError(cannotWrite(Filename, QStringLiteral("arquivo vazio")));
+    if (QFileInfo(QFile::decodeName(temporary.path().c_str())).size() <= 0)
+        throw XlsError(cannotWrite(target, QStringLiteral("arquivo vazio")));
     temporary.commit();
 }
 

@@ -83,6 +83,8 @@ public:
     void Write();
 
 private:
+    void writeBeside(const QString& target) const;
+
     std::vector<XlsSheet> m_sheets;
     int m_nextNumber = 2;
 };

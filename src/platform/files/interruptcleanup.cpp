@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace keldo::embedded {
+namespace keldo::files {
 
 namespace {
 
@@ -123,4 +123,4 @@ void forgetOnInterrupt(int slot)
         g_slots[std::size_t(slot)].used.store(false);
 }
 
-} // namespace keldo::embedded
+} // namespace keldo::files

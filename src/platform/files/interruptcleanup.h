@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace keldo::embedded {
+namespace keldo::files {
 
 // Returns a slot for forgetOnInterrupt (-1 when every slot is taken).
 int removeOnInterrupt(const std::string& path);
@@ -17,4 +17,4 @@ int removeOnInterrupt(const std::string& path);
 int removeNumberedFolderOnInterrupt(const std::string& folder, const std::string& suffix);
 void forgetOnInterrupt(int slot);
 
-} // namespace keldo::embedded
+} // namespace keldo::files
