@@ -197,26 +197,10 @@ MemoValue lookUpIndexValue(sqlite3_context* ctx, sqlite3_value* index,
     return MemoValue::null();
 }
 
-void valorIndice(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
-    if (isNull(argv[0]) || !date)
-        return sqlite3_result_null(ctx);
-    answer(ctx, lookUpIndexValue, argv[0], date);
-}
-
 MemoValue lookUpOpenAmount(sqlite3_context* ctx, sqlite3_value* receivable,
                            const std::optional<StorageDate>& date)
 {
     return amount(valorAberto(ctx, receivable, *date));
-}
-
-void valorAbertoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
-    if (isNull(argv[0]) || !date)
-        return sqlite3_result_null(ctx);
-    answer(ctx, lookUpOpenAmount, argv[0], date);
 }
 
 MemoValue lookUpReimbursement(sqlite3_context* ctx, sqlite3_value* advance,
@@ -275,12 +259,13 @@ MemoValue lookUpCompensation(sqlite3_context* ctx, sqlite3_value* advanceTitle,
     return any ? MemoValue::ofReal(paid.value()) : MemoValue::null();
 }
 
-void valorCompensacaoAdiantamento(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The lookups by a key and a date: NULL for a NULL key or date, else the lookup's answer.
+template <Lookup lookup> void byKeyAndDate(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     std::optional<StorageDate> date = dateArgument(ctx, argv[1]);
     if (isNull(argv[0]) || !date)
         return sqlite3_result_null(ctx);
-    answer(ctx, lookUpCompensation, argv[0], date);
+    answer(ctx, lookup, argv[0], date);
 }
 
 void getEmpresa(sqlite3_context* ctx, int, sqlite3_value**)
@@ -360,10 +345,11 @@ void zeraInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
 
 // Names exactly as the dialect bridge prints the calls (upper case, dots inside the name).
 constexpr FunctionSpec kFunctions[] = {
-    {"KELDO_FIN.VALOR_INDICE", 2, valorIndice},
-    {"KELDO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, valorAbertoFunction},
+    {"KELDO_FIN.VALOR_INDICE", 2, byKeyAndDate<lookUpIndexValue>},
+    {"KELDO_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, byKeyAndDate<lookUpOpenAmount>},
     {"KELDO_FIN.PKG_ADIANTAMENTO_FORNECEDOR.VALOR_RESSARCIMENTO", 2, valorRessarcimento},
-    {"KELDO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2, valorCompensacaoAdiantamento},
+    {"KELDO_FIN.PKG_TITULO_PAGAR.VALORCOMPENSACAOADIANTAMENTO", 2,
+     byKeyAndDate<lookUpCompensation>},
     {"KELDO.PKG_KELDO.GET_EMPRESA", 0, getEmpresa},
     {"KELDO.PKG_KELDO.SET_EMPRESA", 1, setEmpresa},
     {"KELDO.SET_NLS_PARAMETERS", 0, nothing},
