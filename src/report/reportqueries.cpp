@@ -64,6 +64,7 @@ void ReportQueries::prepareSynthetic(const AdvanceFilter& filter)
     m_filter = filter;
     Q_RelatorioSintetico.Close();
     setRunParameters(Q_RelatorioSintetico, filter);
+    Q_RelatorioSintetico.Open();
 }
 
 void ReportQueries::forEachAdvance(const AdvanceVisitor& visit)

@@ -7,8 +7,9 @@
 // the advance list and the document list, whole, side by side (the document list on a
 // companion connection of the database when it offers one, see BackgroundOpen); each advance
 // then narrows the document list with the indexed client-side filter on CHAVE, so no query runs
-// per advance. The synthetic run leaves its query closed for its reader. Errors of
-// the data layer (EDatabaseError) propagate; the queries stay usable for the next run.
+// per advance. The synthetic run opens its query. Either way the data is read when the run is
+// prepared, before a preview or a file is made of it. Errors of the data layer
+// (EDatabaseError) propagate; the queries stay usable for the next run.
 
 #include "advancefilter.h"
 
@@ -38,7 +39,7 @@ public:
 
     // Analytic run: both lists open with their parameters set, Q_SubRelatorio unfiltered.
     void prepareAnalytic(const AdvanceFilter& filter);
-    // Synthetic run: Q_RelatorioSintetico closed with its parameters set.
+    // Synthetic run: Q_RelatorioSintetico open with its parameters set.
     void prepareSynthetic(const AdvanceFilter& filter);
 
     // After prepareAnalytic: opens the advance list if closed and, for each advance in its order,

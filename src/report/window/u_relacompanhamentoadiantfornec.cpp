@@ -8,6 +8,7 @@
 #include "report.h"
 #include "dialogservice.h"
 #include "exceptions.h"
+#include "hourglass.h"
 #include "tcxdateedit.h"
 #include "tdblookupcombobox.h"
 #include "tsilang.h"
@@ -539,10 +540,14 @@ void TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick(QObject* Sender)
         toolkit::MessageDlg(problem, toolkit::mtWarning, toolkit::mbOK);
         toolkit::Abort();
     }
-    if (filter.analitico)
-        m_queries->prepareAnalytic(filter);
-    else
-        m_queries->prepareSynthetic(filter);
+    {
+        // The lists are read before the preview opens: on a large base that takes seconds.
+        toolkit::HourglassCursor hourglass;
+        if (filter.analitico)
+            m_queries->prepareAnalytic(filter);
+        else
+            m_queries->prepareSynthetic(filter);
+    }
     m_layouts->setCheckBoxes(filter);
     report::TppReport& layout = m_layouts->layoutFor(filter);
     if (Sender == B_Visualiza) {
