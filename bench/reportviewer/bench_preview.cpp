@@ -1,7 +1,8 @@
 // How the preview answers on a long report: the benchmark's report of about 5,000 pages run into
 // the viewer (offscreen) as the preview window does. Prints when the first page was on screen,
 // the longest wait of a paging request made every 20 ms while the pages are being made, the
-// whole run, and the peak resident memory. Figures only; nothing here fails on time.
+// whole run (wall, and the process's processor time) and the peak resident memory. Figures
+// only; nothing here fails on time.
 
 #include "benchlayout.h"
 
@@ -61,9 +62,12 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     QTextStream out(stdout);
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     out << "pages " << viewer.pageCount() << ", first page on screen after " << firstShownMs
         << " ms, paging requests served during the run " << served << ", longest wait "
-        << longestWaitMs << " ms, whole run " << wholeMs << " ms, page shown at the end "
-        << viewer.absolutePageNo() << ", peak " << usage.ru_maxrss / 1024 << " MB\n";
+        << longestWaitMs << " ms, whole run " << wholeMs << " ms wall (process " << cpu
+        << " s CPU), page shown at the end " << viewer.absolutePageNo() << ", peak "
+        << usage.ru_maxrss / 1024 << " MB\n";
     return 0;
 }
