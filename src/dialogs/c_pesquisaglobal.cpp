@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,21 +26,11 @@ using keldo::toolkit::Bind;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name)
-    : TForm(name), m_query(std::make_unique<TQuery>())
+TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name) : TLookupForm(name)
 {
-    Query = m_query.get();
-    Query->SetName(QStringLiteral("Query"));
-    Query->SetDatabaseName(QStringLiteral("Data_Base"));
     buildWindow();
     buildMenus();
     bindHandlers();
-}
-
-TF_PesquisaGlobal::~TF_PesquisaGlobal()
-{
-    // The grid goes with the widgets after the query; unlink it first.
-    DBGrid1->SetDataSet(nullptr);
 }
 
 void TF_PesquisaGlobal::buildWindow()
@@ -49,23 +38,9 @@ void TF_PesquisaGlobal::buildWindow()
     SetCaption(QStringLiteral("Pesquisa "));
     SetClientSize(426, 336);
     SetPosition(keldo::toolkit::TPosition::poScreenCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const TLookupToolBar bar = makeLookupToolBar(this, false);
-    ToolBar1 = bar.bar;
-    B_OK = bar.ok;
-    B_Cancela = bar.cancel;
-    layout->addWidget(ToolBar1);
+    startLayout(false);
     buildSearchPanel();
-    layout->addWidget(Panel1);
-
-    DBGrid1 = new keldo::toolkit::TDBGrid(this, QStringLiteral("DBGrid1"));
-    QFont titleFont = DBGrid1->horizontalHeader()->font();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->SetDataSet(Query);
-    layout->addWidget(DBGrid1, 1);
+    finishLayout(Panel1);
 
     SetTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
 }
@@ -140,14 +115,12 @@ void TF_PesquisaGlobal::buildMenus()
 
 void TF_PesquisaGlobal::bindHandlers()
 {
-    Events(B_OK).OnClick = Bind(this, &TF_PesquisaGlobal::B_OKClick);
-    Events(B_Cancela).OnClick = Bind(this, &TF_PesquisaGlobal::B_CancelaClick);
+    bindLookupHandlers();
     Events(B_Pesquisa).OnClick = Bind(this, &TF_PesquisaGlobal::B_PesquisaClick);
     Events(OK1).OnClick = Bind(this, &TF_PesquisaGlobal::OK1Click);
     Events(Cancela1).OnClick = Bind(this, &TF_PesquisaGlobal::Cancela1Click);
     Events(Pesquisar1).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar1Click);
     Events(Pesquisar2).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar2Click);
-    DBGrid1->OnDblClick = Bind(this, &TF_PesquisaGlobal::DBGrid1DblClick);
     DBGrid1->OnTitleClick = [this](int column) { DBGrid1TitleClick(column); };
     OnShow = Bind(this, &TF_PesquisaGlobal::FormShow);
 }
@@ -199,16 +172,6 @@ void TF_PesquisaGlobal::B_PesquisaClick(QObject*)
     Query->Open();
 }
 
-void TF_PesquisaGlobal::B_OKClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrOk);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrCancel);
-}
-
 void TF_PesquisaGlobal::FormShow(QObject*)
 {
     Pesquisar1->setEnabled(WordSearch);
@@ -224,24 +187,9 @@ void TF_PesquisaGlobal::FormShow(QObject*)
     Query->Open();
 }
 
-void TF_PesquisaGlobal::DBGrid1DblClick(QObject*)
-{
-    Click(B_OK);
-}
-
 void TF_PesquisaGlobal::Pesquisar1Click(QObject*)
 {
     Click(B_Pesquisa);
-}
-
-void TF_PesquisaGlobal::OK1Click(QObject*)
-{
-    Click(B_OK);
-}
-
-void TF_PesquisaGlobal::Cancela1Click(QObject*)
-{
-    Click(B_Cancela);
 }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(int Column)

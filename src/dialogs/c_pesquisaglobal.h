@@ -12,7 +12,7 @@
 // object's error handling, or leave Open when they come from it; GetResults with an index outside
 // the kept row raises std::out_of_range ("Range check error").
 
-#include "tform.h"
+#include "lookupform.h"
 #include "variant.h"
 
 #include <QString>
@@ -38,12 +38,11 @@ class TDBGrid;
 
 namespace keldo::dialogs {
 
-class TF_PesquisaGlobal : public keldo::toolkit::TForm
+class TF_PesquisaGlobal : public TLookupForm
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(const QString& name = QStringLiteral("F_PesquisaGlobal"));
-    ~TF_PesquisaGlobal() override;
 
     keldo::db::Variant Open();
     // Column `index` (from 1) of the last accepted row.
@@ -54,21 +53,11 @@ public:
     QWidget* TableForm = nullptr;
 
     void B_PesquisaClick(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void FormShow(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void DBGrid1TitleClick(int Column);
     void Pesquisar2Click(QObject* Sender);
 
-    keldo::db::TQuery* Query = nullptr;
-    keldo::toolkit::TDBGrid* DBGrid1 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
     QWidget* Panel1 = nullptr;
     QLabel* Label1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
@@ -90,7 +79,6 @@ private:
     void bindHandlers();
     void setSearchParameter();
 
-    std::unique_ptr<keldo::db::TQuery> m_query;
     std::vector<keldo::db::Variant> Results;
 };
 

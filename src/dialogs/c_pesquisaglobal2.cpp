@@ -10,13 +10,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace keldo::dialogs {
 
@@ -26,21 +24,11 @@ using keldo::toolkit::Bind;
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& name)
-    : TForm(name), m_query(std::make_unique<TQuery>())
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& name) : TLookupForm(name)
 {
-    Query = m_query.get();
-    Query->SetName(QStringLiteral("Query"));
-    Query->SetDatabaseName(QStringLiteral("Data_Base"));
     buildWindow();
     buildMenus();
     bindHandlers();
-}
-
-TF_PesquisaGlobal2::~TF_PesquisaGlobal2()
-{
-    // The grid goes with the widgets after the query; unlink it first.
-    DBGrid1->SetDataSet(nullptr);
 }
 
 void TF_PesquisaGlobal2::buildWindow()
@@ -48,23 +36,9 @@ void TF_PesquisaGlobal2::buildWindow()
     SetCaption(QStringLiteral("Pesquisa "));
     SetClientSize(705, 440);
     SetPosition(keldo::toolkit::TPosition::poScreenCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const TLookupToolBar bar = makeLookupToolBar(this, false);
-    ToolBar1 = bar.bar;
-    B_OK = bar.ok;
-    B_Cancela = bar.cancel;
-    layout->addWidget(ToolBar1);
+    startLayout(false);
     buildSearchPanel();
-    layout->addWidget(Panel1);
-
-    DBGrid1 = new keldo::toolkit::TDBGrid(this, QStringLiteral("DBGrid1"));
-    QFont titleFont = DBGrid1->horizontalHeader()->font();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->SetDataSet(Query);
-    layout->addWidget(DBGrid1, 1);
+    finishLayout(Panel1);
 
     SetTabOrder({ComboBox1, ComboBox2, Word_Search, B_Pesquisa, RadioMaiuscula, RadioMinuscula,
                  RadioIdentico, DBGrid1});
@@ -127,8 +101,7 @@ void TF_PesquisaGlobal2::buildMenus()
 
 void TF_PesquisaGlobal2::bindHandlers()
 {
-    Events(B_OK).OnClick = Bind(this, &TF_PesquisaGlobal2::B_OKClick);
-    Events(B_Cancela).OnClick = Bind(this, &TF_PesquisaGlobal2::B_CancelaClick);
+    bindLookupHandlers();
     Events(B_Pesquisa).OnClick = Bind(this, &TF_PesquisaGlobal2::B_PesquisaClick);
     Events(OK1).OnClick = Bind(this, &TF_PesquisaGlobal2::OK1Click);
     Events(Cancela1).OnClick = Bind(this, &TF_PesquisaGlobal2::Cancela1Click);
@@ -142,7 +115,6 @@ void TF_PesquisaGlobal2::bindHandlers()
                                        keldo::toolkit::TShiftState shift) {
         DBGrid1KeyDown(sender, key, shift);
     };
-    DBGrid1->OnDblClick = Bind(this, &TF_PesquisaGlobal2::DBGrid1DblClick);
     DBGrid1->OnTitleClick = [this](int column) { DBGrid1TitleClick(column); };
     OnShow = Bind(this, &TF_PesquisaGlobal2::FormShow);
 }
@@ -197,34 +169,9 @@ void TF_PesquisaGlobal2::B_PesquisaClick(QObject*)
     Query->Open();
 }
 
-void TF_PesquisaGlobal2::B_OKClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrOk);
-}
-
-void TF_PesquisaGlobal2::B_CancelaClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrCancel);
-}
-
-void TF_PesquisaGlobal2::DBGrid1DblClick(QObject*)
-{
-    Click(B_OK);
-}
-
 void TF_PesquisaGlobal2::Pesquisar1Click(QObject*)
 {
     Click(B_Pesquisa);
-}
-
-void TF_PesquisaGlobal2::OK1Click(QObject*)
-{
-    Click(B_OK);
-}
-
-void TF_PesquisaGlobal2::Cancela1Click(QObject*)
-{
-    Click(B_Cancela);
 }
 
 void TF_PesquisaGlobal2::DBGrid1TitleClick(int Column)

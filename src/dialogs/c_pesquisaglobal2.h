@@ -11,7 +11,7 @@
 // failing search or ordering goes to the application object's error handling.
 
 #include "c_pesquisaglobal5.h"
-#include "tform.h"
+#include "lookupform.h"
 #include "variant.h"
 
 #include <QString>
@@ -36,12 +36,11 @@ class TDBGrid;
 
 namespace keldo::dialogs {
 
-class TF_PesquisaGlobal2 : public keldo::toolkit::TForm
+class TF_PesquisaGlobal2 : public TLookupForm
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal2(const QString& name = QStringLiteral("F_PesquisaGlobal2"));
-    ~TF_PesquisaGlobal2() override;
 
     // Shows the dialog modally over `SQL`; returns column ResultField (from 1) of the accepted
     // row with its own type, or Null. DefaultField and DefaultOperator count from 1.
@@ -50,23 +49,13 @@ public:
     QString Predicado(const QString& operador, const QString& valor) const;
 
     void B_PesquisaClick(QObject* Sender);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void DBGrid1TitleClick(int Column);
     void Localizar1Click(QObject* Sender);
     void Word_SearchKeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
     void FormShow(QObject* Sender);
     void DBGrid1KeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
 
-    keldo::db::TQuery* Query = nullptr;
-    keldo::toolkit::TDBGrid* DBGrid1 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
     QWidget* Panel1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
@@ -87,8 +76,6 @@ private:
     void buildSearchPanel();
     void buildMenus();
     void bindHandlers();
-
-    std::unique_ptr<keldo::db::TQuery> m_query;
 };
 
 // The module-wide instance; created at load, emptied by LibExit before it is freed.

@@ -10,12 +10,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace keldo::dialogs {
 
@@ -25,21 +23,11 @@ using keldo::toolkit::Bind;
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& name)
-    : TForm(name), m_query(std::make_unique<TQuery>())
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& name) : TLookupForm(name)
 {
-    Query = m_query.get();
-    Query->SetName(QStringLiteral("Query"));
-    Query->SetDatabaseName(QStringLiteral("Data_Base"));
     buildWindow();
     buildMenus();
     bindHandlers();
-}
-
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5()
-{
-    // The grid goes with the widgets after the query; unlink it first.
-    DBGrid1->SetDataSet(nullptr);
 }
 
 void TF_PesquisaGlobal5::buildWindow()
@@ -47,33 +35,13 @@ void TF_PesquisaGlobal5::buildWindow()
     SetCaption(QStringLiteral("Pesquisa "));
     SetClientSize(540, 438);
     SetPosition(keldo::toolkit::TPosition::poScreenCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildToolBar();
-    layout->addWidget(ToolBar1);
+    B_Localiza = startLayout(true);
     buildSearchPanel();
-    layout->addWidget(Panel1);
-
-    DBGrid1 = new keldo::toolkit::TDBGrid(this, QStringLiteral("DBGrid1"));
-    QFont titleFont = DBGrid1->horizontalHeader()->font();
-    titleFont.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titleFont);
-    DBGrid1->SetDataSet(Query);
-    layout->addWidget(DBGrid1, 1);
+    finishLayout(Panel1);
 
     SetTabOrder({ComboBox1, ComboBox2, Word_Search, RadioMaiuscula, RadioMinuscula, RadioIdentico,
                  DBGrid1});
     SetActiveControl(Word_Search);
-}
-
-void TF_PesquisaGlobal5::buildToolBar()
-{
-    const TLookupToolBar bar = makeLookupToolBar(this, true);
-    ToolBar1 = bar.bar;
-    B_OK = bar.ok;
-    B_Cancela = bar.cancel;
-    B_Localiza = bar.localiza;
 }
 
 void TF_PesquisaGlobal5::buildSearchPanel()
@@ -128,8 +96,7 @@ void TF_PesquisaGlobal5::buildMenus()
 
 void TF_PesquisaGlobal5::bindHandlers()
 {
-    Events(B_OK).OnClick = Bind(this, &TF_PesquisaGlobal5::B_OKClick);
-    Events(B_Cancela).OnClick = Bind(this, &TF_PesquisaGlobal5::B_CancelaClick);
+    bindLookupHandlers();
     Events(B_Localiza).OnClick = Bind(this, &TF_PesquisaGlobal5::B_LocalizaClick);
     Events(OK1).OnClick = Bind(this, &TF_PesquisaGlobal5::OK1Click);
     Events(Cancela1).OnClick = Bind(this, &TF_PesquisaGlobal5::Cancela1Click);
@@ -140,7 +107,6 @@ void TF_PesquisaGlobal5::bindHandlers()
                                            keldo::toolkit::TShiftState shift) {
         Word_SearchKeyDown(sender, key, shift);
     };
-    DBGrid1->OnDblClick = Bind(this, &TF_PesquisaGlobal5::DBGrid1DblClick);
     DBGrid1->OnTitleClick = [this](int column) { DBGrid1TitleClick(column); };
     Query->AfterOpen = [this](TQuery& dataSet) { QueryAfterOpen(dataSet); };
     OnShow = Bind(this, &TF_PesquisaGlobal5::FormShow);
@@ -207,31 +173,6 @@ void TF_PesquisaGlobal5::fillColumnList(int DefaultField)
 QString TF_PesquisaGlobal5::Predicado(const QString& operador, const QString& valor) const
 {
     return keldo::dialogs::Predicado(operador, valor);
-}
-
-void TF_PesquisaGlobal5::B_OKClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrOk);
-}
-
-void TF_PesquisaGlobal5::B_CancelaClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrCancel);
-}
-
-void TF_PesquisaGlobal5::DBGrid1DblClick(QObject*)
-{
-    Click(B_OK);
-}
-
-void TF_PesquisaGlobal5::OK1Click(QObject*)
-{
-    Click(B_OK);
-}
-
-void TF_PesquisaGlobal5::Cancela1Click(QObject*)
-{
-    Click(B_Cancela);
 }
 
 void TF_PesquisaGlobal5::Pesquisar1Click(QObject*)

@@ -12,7 +12,7 @@
 // it with the silent abort.
 
 #include "variant.h"
-#include "tform.h"
+#include "lookupform.h"
 
 #include <QString>
 
@@ -41,12 +41,11 @@ enum pgStyle
     pgWordSearch
 };
 
-class TF_PesquisaGlobal5 : public keldo::toolkit::TForm
+class TF_PesquisaGlobal5 : public TLookupForm
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(const QString& name = QStringLiteral("F_PesquisaGlobal5"));
-    ~TF_PesquisaGlobal5() override;
 
     // Shows the dialog modally over `SQL`; returns column ResultField (from 1) of the accepted
     // row with its own type, or Null. DefaultField counts every result column, a ROWID included;
@@ -63,11 +62,6 @@ public:
     int Tag() const { return m_tag; }
 
     // Handlers, as bound in the window.
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
     void Pesquisar1Click(QObject* Sender);
     void Localizar1Click(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
@@ -79,11 +73,6 @@ public:
     void FormShow(QObject* Sender);
 
     // Components, named as in the window.
-    keldo::db::TQuery* Query = nullptr;
-    keldo::toolkit::TDBGrid* DBGrid1 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
     QToolButton* B_Localiza = nullptr;
     QWidget* Panel1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
@@ -101,13 +90,11 @@ public:
 
 private:
     void buildWindow();
-    void buildToolBar();
     void buildSearchPanel();
     void buildMenus();
     void bindHandlers();
     void fillColumnList(int DefaultField);
 
-    std::unique_ptr<keldo::db::TQuery> m_query;
     int m_tag = 0;
 };
 
