@@ -24,15 +24,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 class QWidget;
-
-namespace keldo::db {
-class TQuery;
-}
-namespace keldo::toolkit {
-class TDBGrid;
-}
 
 namespace keldo::dialogs {
 

@@ -29,9 +29,6 @@ class QWidget;
 namespace keldo::db {
 class TQuery;
 }
-namespace keldo::toolkit {
-class TDBGrid;
-}
 
 namespace keldo::dialogs {
 
