@@ -6,6 +6,8 @@
 
 #include "formatting.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <charconv>
 
@@ -124,6 +126,15 @@ void TField::DisplayTextTo(QString& out) const
             out.append(QLatin1StringView(bytes.data(), qsizetype(bytes.size())));
             return;
         }
+        // Decoded in place (UTF-16 needs no more code units than UTF-8 has bytes), with the
+        // same result as QString::fromUtf8: a leading byte-order mark dropped, invalid bytes
+        // replaced.
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        out.resize(qsizetype(bytes.size()));
+        const QChar* end = decoder.appendToBuffer(
+            out.data(), QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        out.resize(end - out.constData());
+        return;
     }
     out = DisplayText();
 }

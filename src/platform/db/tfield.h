@@ -44,7 +44,7 @@ public:
     QByteArray AsBytes() const;
     QString DisplayText() const;
     // The same text written over `out`, reusing its storage: a report prints every cell of a
-    // large result without allocating for numbers, dates and plain (ASCII) texts.
+    // large result without allocating for numbers, dates and texts.
     void DisplayTextTo(QString& out) const;
 
     void Value(const Variant& value);

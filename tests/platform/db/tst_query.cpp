@@ -317,8 +317,11 @@ void TestQuery::editsAreRefusedOutsideEditMode()
 void TestQuery::displayTextIntoABuffer()
 {
     // Every kind of cell, written over one buffer, reads as DisplayText does.
-    auto q = query("select id, -id * 7 neg, name, amount, created, notes, picture,"
-                   " 'Ação ' || name accented, amount money, created day from t order by id");
+    // Texts past ASCII too: accents, a leading byte-order mark, a character beyond 16 bits.
+    auto q =
+        query(QString::fromUtf8("select id, -id * 7 neg, name, amount, created, notes, picture,"
+                                " 'Ação ' || name accented, amount money, created day,"
+                                " '\xEF\xBB\xBFx\xF0\x9F\x98\x80' marked from t order by id"));
     q->SetCachedUpdates(true);
     q->Open();
     q->FieldByName("MONEY").SetDisplayFormat("#,0.00;(#,0.00)");
@@ -331,7 +334,7 @@ void TestQuery::displayTextIntoABuffer()
             QCOMPARE(buffer, q->Fields(i).DisplayText());
             ++cells;
         }
-    QCOMPARE(cells, 30);
+    QCOMPARE(cells, 33);
     // A local edit is what the field shows.
     q->First();
     q->Edit();
