@@ -91,25 +91,17 @@ void TF_PesquisaGlobal::buildSearchPanel()
 
 void TF_PesquisaGlobal::buildMenus()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Pesquisar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    const TLookupMenus menus =
+        makeLookupMenus(this, {QStringLiteral("&Pesquisar"), false, QStringLiteral("&Localizar"),
+                               QStringLiteral("Pesquisar2")});
+    PopupMenu1 = menus.menu1;
+    Pesquisar1 = menus.search;
+    OK1 = menus.ok;
+    Cancela1 = menus.cancel;
+    PopupMenu2 = menus.menu2;
+    Pesquisar2 = menus.find;
     // The grid's menu only: Esc and F3 do nothing while the search panel has the focus.
     SetPopupMenu(PopupMenu1, DBGrid1);
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar2 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
-    Pesquisar2->setObjectName(QStringLiteral("Pesquisar2"));
-    Pesquisar2->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     SetPopupMenu(PopupMenu2, Panel1);
 }
 

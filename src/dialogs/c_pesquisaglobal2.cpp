@@ -78,24 +78,16 @@ void TF_PesquisaGlobal2::buildSearchPanel()
 
 void TF_PesquisaGlobal2::buildMenus()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Pesquisar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    const TLookupMenus menus =
+        makeLookupMenus(this, {QStringLiteral("&Pesquisar"), false, QStringLiteral("&Localizar"),
+                               QStringLiteral("Localizar1")});
+    PopupMenu1 = menus.menu1;
+    Pesquisar1 = menus.search;
+    OK1 = menus.ok;
+    Cancela1 = menus.cancel;
+    PopupMenu2 = menus.menu2;
+    Localizar1 = menus.find;
     SetPopupMenu(PopupMenu1);
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("&Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     SetPopupMenu(PopupMenu2, Panel1);
 }
 

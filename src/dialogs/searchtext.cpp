@@ -4,9 +4,11 @@
 #include "tquery.h"
 #include "tstrings.h"
 
+#include <QAction>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPalette>
 #include <QRadioButton>
 #include <QToolButton>
@@ -199,6 +201,31 @@ TCaseButtons makeCaseButtons(QWidget* parent)
     for (QRadioButton* radio : {buttons.upper, buttons.lower, buttons.identical})
         column->addWidget(radio);
     return buttons;
+}
+
+TLookupMenus makeLookupMenus(QWidget* parent, const TLookupMenuCaptions& captions)
+{
+    TLookupMenus menus;
+    menus.menu1 = new QMenu(parent);
+    menus.menu1->setObjectName(QStringLiteral("PopupMenu1"));
+    menus.search = menus.menu1->addAction(captions.search);
+    menus.search->setObjectName(QStringLiteral("Pesquisar1"));
+    menus.search->setShortcut(QKeySequence(Qt::Key_F3));
+    if (captions.separator)
+        menus.menu1->addSeparator();
+    menus.ok = menus.menu1->addAction(QStringLiteral("OK"));
+    menus.ok->setObjectName(QStringLiteral("OK1"));
+    menus.ok->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    menus.cancel = menus.menu1->addAction(QStringLiteral("Cancela"));
+    menus.cancel->setObjectName(QStringLiteral("Cancela1"));
+    menus.cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    menus.menu2 = new QMenu(parent);
+    menus.menu2->setObjectName(QStringLiteral("PopupMenu2"));
+    menus.find = menus.menu2->addAction(captions.find);
+    menus.find->setObjectName(captions.findName);
+    menus.find->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    return menus;
 }
 
 } // namespace keldo::dialogs

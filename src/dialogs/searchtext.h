@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
+class QMenu;
 class QRadioButton;
 class QToolButton;
 class QWidget;
@@ -79,5 +81,26 @@ struct TCaseButtons
     QRadioButton* identical = nullptr;
 };
 TCaseButtons makeCaseButtons(QWidget* parent);
+
+// The two popup menus of the lookup dialogs: PopupMenu1 with the search entry (F3), a separator
+// when asked for, "OK" (Enter) and "Cancela" (Esc); PopupMenu2 with one entry that searches on
+// Enter. The caller attaches them to its controls.
+struct TLookupMenus
+{
+    QMenu* menu1 = nullptr;
+    QAction* search = nullptr;
+    QAction* ok = nullptr;
+    QAction* cancel = nullptr;
+    QMenu* menu2 = nullptr;
+    QAction* find = nullptr;
+};
+struct TLookupMenuCaptions
+{
+    QString search;   // the F3 entry of PopupMenu1 (object name "Pesquisar1")
+    bool separator;   // between it and "OK"
+    QString find;     // the entry of PopupMenu2
+    QString findName; // its object name
+};
+TLookupMenus makeLookupMenus(QWidget* parent, const TLookupMenuCaptions& captions);
 
 } // namespace keldo::dialogs
