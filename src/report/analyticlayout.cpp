@@ -172,22 +172,8 @@ void buildDetail(TppReport& report, TppDBPipeline& p, TppDBPipeline& docs, Analy
 
 void buildPageFooter(TppReport& report, AnalyticLayout& out)
 {
-    TppBand* f = report.createBand(BandKind::PageFooter, 6.9);
-    rule(f, QStringLiteral("ppLineRodape"), 0, kWidth);
-    const FontSpec r = arial(8);
-    const double top = 2.0, h = 3.5;
-    label(f, QStringLiteral("lblTarnello"), QStringLiteral("TARNELLO Software"), 1.3, top, 0, h, r,
-          Alignment::Center);
-    out.ppNomeUsuario2 =
-        label(f, QStringLiteral("ppNomeUsuario2"), QStringLiteral("Usuário: "), 83.6, top, 0, h, r);
-    label(f, QStringLiteral("lblEmissao"), QStringLiteral("Emissâo:"), 177.3, top, 0, h, r,
-          Alignment::Center);
-    systemVariable(f, QStringLiteral("ppSystemVariable1"),
-                   TppSystemVariable::VarType::PrintDateTime, 190.5, top, 0, h, r,
-                   QStringLiteral("dd/mm/yyyy hh:nn"));
-    label(f, QStringLiteral("lblPagina"), QStringLiteral("Página:"), 270.9, top, 0, h, r);
-    systemVariable(f, QStringLiteral("ppSystemVariable2"), TppSystemVariable::VarType::PageNumber,
-                   282.3, top, 0, h, r);
+    out.ppNomeUsuario2 = pageFooter(
+        report, {6.9, kWidth, 2.0, QStringLiteral("ppNomeUsuario2"), 177.3, 190.5, 270.9, 282.3});
 }
 
 void buildSummary(TppReport& report, TppDBPipeline& p, AnalyticLayout& out)

@@ -128,4 +128,25 @@ TppSystemVariable* systemVariable(TppBand* band, const QString& name,
     return v;
 }
 
+TppLabel* pageFooter(TppReport& report, const PageFooterPlaces& at)
+{
+    TppBand* f = report.createBand(BandKind::PageFooter, at.height);
+    rule(f, QStringLiteral("ppLineRodape"), 0, at.width);
+    const FontSpec r = arial(8);
+    const double h = 3.5;
+    label(f, QStringLiteral("lblTarnello"), QStringLiteral("TARNELLO Software"), 1.3, at.top, 0, h,
+          r, Alignment::Center);
+    TppLabel* user = label(f, at.userLabel, QStringLiteral("Usuário: "), 83.6, at.top, 0, h, r);
+    label(f, QStringLiteral("lblEmissao"), QStringLiteral("Emissâo:"), at.emissaoLeft, at.top, 0, h,
+          r, Alignment::Center);
+    systemVariable(f, QStringLiteral("ppSystemVariable1"),
+                   TppSystemVariable::VarType::PrintDateTime, at.printTimeLeft, at.top, 0, h, r,
+                   QStringLiteral("dd/mm/yyyy hh:nn"));
+    label(f, QStringLiteral("lblPagina"), QStringLiteral("Página:"), at.paginaLeft, at.top, 0, h,
+          r);
+    systemVariable(f, QStringLiteral("ppSystemVariable2"), TppSystemVariable::VarType::PageNumber,
+                   at.pageNumberLeft, at.top, 0, h, r);
+    return user;
+}
+
 } // namespace keldo::report::layout

@@ -40,4 +40,21 @@ TppSystemVariable* systemVariable(TppBand* band, const QString& name,
                                   double width, double height, const FontSpec& font,
                                   const QString& format = {});
 
+// Where a layout's page footer puts its pieces (millimetres): a rule over the width, then in
+// one 8-point row the company mark, "Usuário: " (the label the run completes with the user),
+// "Emissâo:" with the print date-time, and "Página:" with the page number.
+struct PageFooterPlaces
+{
+    double height;
+    double width;
+    double top;
+    QString userLabel;
+    double emissaoLeft;
+    double printTimeLeft;
+    double paginaLeft;
+    double pageNumberLeft;
+};
+// Returns the user label.
+TppLabel* pageFooter(TppReport& report, const PageFooterPlaces& at);
+
 } // namespace keldo::report::layout

@@ -109,22 +109,8 @@ void buildDetail(TppReport& report, TppDBPipeline& p)
 
 void buildPageFooter(TppReport& report, SyntheticLayout& out)
 {
-    TppBand* f = report.createBand(BandKind::PageFooter, 9.5);
-    rule(f, QStringLiteral("ppLineRodape"), 0, kWidth);
-    const FontSpec r = arial(8);
-    const double top = 2.5, h = 3.5;
-    label(f, QStringLiteral("lblTarnello"), QStringLiteral("TARNELLO Software"), 1.3, top, 0, h, r,
-          Alignment::Center);
-    out.ppNomeUsuario1 =
-        label(f, QStringLiteral("ppNomeUsuario1"), QStringLiteral("Usuário: "), 83.6, top, 0, h, r);
-    label(f, QStringLiteral("lblEmissao"), QStringLiteral("Emissâo:"), 172.2, top, 0, h, r,
-          Alignment::Center);
-    systemVariable(f, QStringLiteral("ppSystemVariable1"),
-                   TppSystemVariable::VarType::PrintDateTime, 184.7, top, 0, h, r,
-                   QStringLiteral("dd/mm/yyyy hh:nn"));
-    label(f, QStringLiteral("lblPagina"), QStringLiteral("Página:"), 270.1, top, 0, h, r);
-    systemVariable(f, QStringLiteral("ppSystemVariable2"), TppSystemVariable::VarType::PageNumber,
-                   281.5, top, 0, h, r);
+    out.ppNomeUsuario1 = pageFooter(
+        report, {9.5, kWidth, 2.5, QStringLiteral("ppNomeUsuario1"), 172.2, 184.7, 270.1, 281.5});
 }
 
 void buildSummary(TppReport& report, TppDBPipeline& p)
