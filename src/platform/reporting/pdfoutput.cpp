@@ -3,6 +3,7 @@
 #include "reporterror.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -181,7 +182,40 @@ void PdfOutput::appendInt(std::string& out, long long value)
 
 void PdfOutput::appendNumber(std::string& out, double value, int decimals)
 {
-    char digits[64];
+    // Coordinates, sizes and colours: the value scaled to an integer count of its last decimal
+    // place and written as integer digits (std::to_chars with a precision goes through exact
+    // multi-precision rounding, a tenth of the device's time). The scaling rounds, but a product
+    // that close to a half lands exactly on it, so only exact halves need the exact path; those,
+    // values too large and other precisions take it, and the digits are the same either way.
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals >= 0 && decimals <= 6) {
+        const double scaled = value * double(kScale[decimals]);
+        if (std::fabs(scaled) < 1e15 && scaled - std::floor(scaled) != 0.5) {
+            long long units = std::llrint(scaled);
+            if (units < 0) {
+                out.push_back('-');
+                units = -units;
+            }
+            appendInt(out, units / kScale[decimals]);
+            long long fraction = units % kScale[decimals];
+            if (fraction != 0) {
+                int places = decimals;
+                while (fraction % 10 == 0) {
+                    fraction /= 10;
+                    --places;
+                }
+                char digits[8];
+                for (int i = places - 1; i >= 0; --i) {
+                    digits[i] = char('0' + fraction % 10);
+                    fraction /= 10;
+                }
+                out.push_back('.');
+                out.append(digits, size_t(places));
+            }
+            return;
+        }
+    }
+    char digits[400];
     auto r =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     char* end = r.ptr;

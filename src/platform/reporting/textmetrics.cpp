@@ -41,11 +41,16 @@ void installSubstitutions()
 struct TextMetrics::Entry
 {
     explicit Entry(const FontSpec& layoutFont)
-        : metrics(TextMetrics::toQFont(layoutFont, layoutFont.size), measuringDevice())
+        : metrics(TextMetrics::toQFont(layoutFont, layoutFont.size), measuringDevice()),
+          ascent(metrics.ascent() * kMmPerDot),
+          lineHeight((metrics.ascent() + metrics.descent()) * kMmPerDot)
     {
         advances.fill(-1.0f);
     }
     QFontMetricsF metrics;
+    // Asked for every line laid out; the font engine's answer goes through a lookup each time.
+    double ascent;
+    double lineHeight;
     // Advances of the characters below U+0300 (no combining marks, nothing the shaper joins
     // with kerning off), in pixels, filled as they are met: texts made only of them are
     // measured by adding these up, which is what the shaper's own sum comes to. Other texts
@@ -114,13 +119,12 @@ double TextMetrics::width(int font, QStringView text) const
 
 double TextMetrics::ascent(int font) const
 {
-    return entry(font).metrics.ascent() * kMmPerDot;
+    return entry(font).ascent;
 }
 
 double TextMetrics::lineHeight(int font) const
 {
-    const QFontMetricsF& m = entry(font).metrics;
-    return (m.ascent() + m.descent()) * kMmPerDot;
+    return entry(font).lineHeight;
 }
 
 QStringList TextMetrics::wrap(int font, const QString& text, double widthMm) const

@@ -8,6 +8,7 @@
 #include "pagelist.h"
 #include "pagelistdevice.h"
 #include "pdfdevice.h"
+#include "pdfoutput.h"
 #include "pngdevice.h"
 #include "qtpdfdevice.h"
 #include "reporterror.h"
@@ -20,6 +21,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <charconv>
+#include <cstring>
+#include <random>
 
 using namespace keldo::reporting;
 using namespace fixture;
@@ -165,6 +170,7 @@ private slots:
     void bookmarksNestByLevel();
     void renderedLikeThePngDevice();
     void failedRunLeavesTargetAlone();
+    void numbersWithExactDigits();
 
 private:
     QTemporaryDir m_dir;
@@ -350,6 +356,77 @@ void TestPdfDevice::failedRunLeavesTargetAlone()
     QFile done(file);
     QVERIFY(done.open(QIODevice::ReadOnly));
     QVERIFY(done.readAll().startsWith("%PDF-1.4"));
+}
+
+// Numbers in the content streams: the digits of the exactly rounded decimal, trailing zeros cut
+// and no "-0", whichever way they are made (exact halves after scaling, ties of the binary value,
+// carries into the integer part, values beyond the integer range).
+void TestPdfDevice::numbersWithExactDigits()
+{
+    const auto exact = [](double value, int decimals) {
+        char digits[400];
+        auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
+                               decimals);
+        char* end = r.ptr;
+        if (std::memchr(digits, '.', size_t(end - digits))) {
+            while (end[-1] == '0')
+                --end;
+            if (end[-1] == '.')
+                --end;
+        }
+        std::string text(digits, end);
+        return text == "-0" ? std::string("0") : text;
+    };
+    const auto written = [](double value, int decimals) {
+        std::string out;
+        PdfOutput::appendNumber(out, value, decimals);
+        return out;
+    };
+
+    const struct
+    {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, 3, "0"},
+        {-0.0004, 3, "0"},
+        {-0.0006, 3, "-0.001"},
+        {12.5, 3, "12.5"},
+        {0.05, 2, "0.05"},
+        {1.999, 2, "2"},
+        {-1.999, 2, "-2"},
+        {123.4567, 3, "123.457"},
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {-2.5, 0, "-2"},
+        {0.005, 2, "0.01"},
+        {1.005, 2, "1"},
+        {595.2756, 3, "595.276"},
+        {1e20, 3, "100000000000000000000"},
+        {-1e15, 2, "-1000000000000000"},
+    };
+    for (const auto& c : cases) {
+        QCOMPARE(written(c.value, c.decimals), std::string(c.text));
+        QCOMPARE(written(c.value, c.decimals), exact(c.value, c.decimals));
+    }
+
+    std::mt19937_64 random(15);
+    std::uniform_real_distribution<double> coordinate(-2000.0, 2000.0);
+    for (int i = -200000; i <= 200000; i += 7) {
+        for (double value : {i / 1000.0, i / 200.0, i / 8.0, coordinate(random)}) {
+            for (int decimals : {0, 2, 3}) {
+                if (written(value, decimals) != exact(value, decimals))
+                    QFAIL(qPrintable(QStringLiteral("%1 with %2 decimals: %3, not %4")
+                                         .arg(value, 0, 'g', 17)
+                                         .arg(decimals)
+                                         .arg(QString::fromStdString(written(value, decimals)),
+                                              QString::fromStdString(exact(value, decimals)))));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestPdfDevice)
