@@ -78,6 +78,31 @@ void line(Band* band, double top)
     l->setGeometry(0, top, 284.3, 0.3);
 }
 
+// One text cell as a row source hands it over: a single string built from its parts (the direct
+// writer among the peers prints its cells with snprintf into a buffer; QString::arg would parse a
+// pattern for every cell and cost a fifth of the layout).
+QString numbered(QLatin1StringView prefix, int number, QStringView suffix = {})
+{
+    char16_t buffer[96];
+    qsizetype n = 0;
+    for (char c : prefix)
+        buffer[n++] = char16_t(c);
+    char16_t digits[12];
+    int d = 0;
+    unsigned value = unsigned(number < 0 ? -number : number);
+    do {
+        digits[d++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (number < 0)
+        buffer[n++] = u'-';
+    while (d > 0)
+        buffer[n++] = digits[--d];
+    for (QChar c : suffix)
+        buffer[n++] = c.unicode();
+    return QString(reinterpret_cast<const QChar*>(buffer), n);
+}
+
 } // namespace
 
 int GeneratedCursor::fieldIndex(const QString& name) const
@@ -94,11 +119,11 @@ CellValue GeneratedCursor::value(int index) const
     case 1:
         return CellValue::fromInteger(100000 + r);
     case 2:
-        return CellValue::fromText(QStringLiteral("AD-%1").arg(r));
+        return CellValue::fromText(numbered(QLatin1StringView("AD-"), r));
     case 3:
         return CellValue::fromDateTime(45292 + r % 365);
     case 4:
-        return CellValue::fromText(QStringLiteral("%1/2024").arg(r % 997));
+        return CellValue::fromText(numbered({}, r % 997, u"/2024"));
     case 5:
         return CellValue::fromInteger(r % 503);
     case 6:
@@ -110,7 +135,7 @@ CellValue GeneratedCursor::value(int index) const
     case 9:
         return CellValue::fromFloat(-120.25 + r % 100);
     case 10:
-        return CellValue::fromText(QStringLiteral("NF %1").arg(r * 7 % 99991));
+        return CellValue::fromText(numbered(QLatin1StringView("NF "), r * 7 % 99991));
     case 11:
         return CellValue::fromDateTime(45300 + r % 300);
     case 12:
@@ -119,7 +144,7 @@ CellValue GeneratedCursor::value(int index) const
         return CellValue::fromInteger(supplierOf(r));
     case 14:
         return CellValue::fromText(
-            QStringLiteral("Fornecedor %1 Comércio Ltda").arg(supplierOf(r)));
+            numbered(QLatin1StringView("Fornecedor "), supplierOf(r), u" Comércio Ltda"));
     }
     return {};
 }

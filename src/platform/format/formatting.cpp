@@ -116,21 +116,66 @@ struct Rounded
     }
 };
 
+// The 15 significant digits of a > 0 and the power of ten of the first, as printf's "%.14e"
+// gives them, when they can be had from one scaling by an exact power of ten: the scaled value is
+// then the correctly rounded product, on the same side of every half as the exact one unless it
+// lands on the half itself. Those, and values beyond 1e±22 of 1e14, are left to the exact path.
+bool significantDigits(double a, char digits[15], int& exponent)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!(a > 0) || !std::isfinite(a))
+        return false;
+    int e = int(std::floor(std::log10(a)));
+    double scaled = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - e;
+        if (k > 22 || k < -22)
+            return false;
+        scaled = k >= 0 ? a * kPow10[k] : a / kPow10[-k];
+        if (scaled < 1e14)
+            --e;
+        else if (scaled >= 1e15)
+            ++e;
+        else
+            break;
+    }
+    if (scaled < 1e14 || scaled >= 1e15 || scaled - std::floor(scaled) == 0.5)
+        return false;
+    auto m = static_cast<long long>(std::llrint(scaled));
+    if (m == 1000000000000000LL) {
+        m = 100000000000000LL;
+        ++e;
+    }
+    for (int i = 14; i >= 0; --i) {
+        digits[i] = char('0' + m % 10);
+        m /= 10;
+    }
+    exponent = e;
+    return true;
+}
+
 void roundDecimal(double value, int decimals, Rounded& r)
 {
     decimals = std::clamp(decimals, 0, Rounded::kMaxDecimals);
-    // Exact conversion, the same digits printf's "%.14e" gives, without its multi-precision
-    // arithmetic and locale handling.
-    char buf[64];
-    const char* end =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14)
-            .ptr;
-    // buf: d.dddddddddddddde[+-]xx
-    const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+    // The same digits printf's "%.14e" gives, without its multi-precision arithmetic and locale
+    // handling: most values by one scaling, the rest by the exact conversion.
+    char significant[15];
     int exponent = 0;
-    std::from_chars(e + 2, end, exponent);
-    if (e[1] == '-')
-        exponent = -exponent;
+    if (!significantDigits(std::fabs(value), significant, exponent)) {
+        char buf[64];
+        const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                        std::chars_format::scientific, 14)
+                              .ptr;
+        // buf: d.dddddddddddddde[+-]xx
+        const char* e = std::find(static_cast<const char*>(buf), end, 'e');
+        std::from_chars(e + 2, end, exponent);
+        if (e[1] == '-')
+            exponent = -exponent;
+        significant[0] = buf[0];
+        std::memcpy(significant + 1, buf + 2, 14);
+    }
     // digits of the value = mantissa * 10^(exponent - 14); position of the point after
     // (exponent + 1) digits.
     char* d = r.digits;
@@ -141,9 +186,8 @@ void roundDecimal(double value, int decimals, Rounded& r)
         n = -intLen;
         intLen = 0;
     }
-    d[n++] = buf[0];
-    std::memcpy(d + n, buf + 2, size_t(e - (buf + 2)));
-    n += int(e - (buf + 2));
+    std::memcpy(d + n, significant, 15);
+    n += 15;
     if (intLen > n) {
         std::memset(d + n, '0', size_t(intLen - n));
         n = intLen;

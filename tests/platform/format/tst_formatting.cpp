@@ -2,6 +2,12 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
 using namespace keldo::format;
 
 class TstFormatting : public QObject
@@ -10,6 +16,7 @@ class TstFormatting : public QObject
 private slots:
     void formatFloat_data();
     void formatFloat();
+    void formatFloatHasTheValuesFifteenDigits();
     void formatDateTime_data();
     void formatDateTime();
     void dateTimeRoundTrip_data();
@@ -59,6 +66,58 @@ void TstFormatting::formatFloat()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatFloat(format, value, brazilianSettings()), expected);
+}
+
+// A format with as many decimals as the value's fifteenth significant digit shows that digit
+// string, which is printf's own rounding of the exact value at that place: checked for values of
+// every size from 1e-7 to 1e15, exact halves of the binary value, decimal-looking amounts and
+// neighbours of powers of ten among them.
+void TstFormatting::formatFloatHasTheValuesFifteenDigits()
+{
+    FormatSettings fs = brazilianSettings();
+    fs.decimalSeparator = QLatin1Char('.');
+    std::vector<double> values = {9.999999999999995,
+                                  99999999999999.95,
+                                  999999999999999.4,
+                                  0.001,
+                                  1e-7,
+                                  123456789012345.0,
+                                  0.30000000000000004,
+                                  2.675,
+                                  1.0000000000000002};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    std::uniform_int_distribution<int> power(-7, 14);
+    for (int i = 0; i < 60000; ++i) {
+        values.push_back(unit(random) * std::pow(10.0, power(random)));
+        values.push_back((i % 20000) / 1000.0 + 0.0005);
+        values.push_back(i / 8.0 + i / 1024.0);
+        values.push_back(std::nextafter(std::pow(10.0, i % 22 - 7), 0.0));
+        // Sixteen significant digits ending in 5: the nearest double lies just off the half.
+        char decimal[64];
+        std::snprintf(decimal, sizeof decimal, "%.15e", unit(random) * std::pow(10.0, i % 15 - 5));
+        *(std::strchr(decimal, 'e') - 1) = '5';
+        values.push_back(std::strtod(decimal, nullptr));
+    }
+    for (double value : values) {
+        if (!(value >= 1e-7 && value < 1e15))
+            continue;
+        for (double v : {value, -value}) {
+            char probe[64];
+            std::snprintf(probe, sizeof probe, "%.14e", value);
+            const int exponent = std::atoi(std::strchr(probe, 'e') + 1);
+            const int decimals = std::max(0, 14 - exponent);
+            char expected[128];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            const QString format = decimals == 0 ? QStringLiteral("0")
+                                                 : QStringLiteral("0.") + QString(decimals, u'0');
+            const QString text = FormatFloat(format, v, fs);
+            if (text != QLatin1String(expected))
+                QFAIL(qPrintable(QStringLiteral("%1: %2, not %3")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(text, QLatin1String(expected))));
+        }
+    }
 }
 
 void TstFormatting::formatDateTime_data()
