@@ -22,8 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <charconv>
-#include <cstring>
+#include <cstdio>
 #include <random>
 
 using namespace keldo::reporting;
@@ -363,18 +362,16 @@ void TestPdfDevice::failedRunLeavesTargetAlone()
 // carries into the integer part, values beyond the integer range).
 void TestPdfDevice::numbersWithExactDigits()
 {
+    // printf's exact rounding, trailing zeros and a bare minus sign taken off.
     const auto exact = [](double value, int decimals) {
         char digits[400];
-        auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                               decimals);
-        char* end = r.ptr;
-        if (std::memchr(digits, '.', size_t(end - digits))) {
-            while (end[-1] == '0')
-                --end;
-            if (end[-1] == '.')
-                --end;
+        std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+        std::string text(digits);
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
         }
-        std::string text(digits, end);
         return text == "-0" ? std::string("0") : text;
     };
     const auto written = [](double value, int decimals) {
