@@ -1,5 +1,7 @@
 #include "pdffont.h"
 
+#include <cstring>
+
 #include "pdfoutput.h"
 #include "reporterror.h"
 
@@ -97,26 +99,38 @@ quint32 PdfFont::glyphFor(char32_t codePoint)
 double PdfFont::appendText(std::string& out, QStringView text)
 {
     // Two bytes a glyph in a literal string: half the bytes of hex for the deflater to go through.
+    // Written in place: at most four bytes a UTF-16 unit (both bytes escaped), the parentheses
+    // and the operator.
+    static constexpr char kEnd[] = ") Tj\n";
+    const size_t start = out.size();
+    out.resize(start + 1 + size_t(text.size()) * 4 + sizeof kEnd - 1);
+    char* p = out.data() + start;
+    *p++ = '(';
     quint64 advance = 0;
-    out.push_back('(');
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t cp = text[i].unicode();
         if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
-        const quint32 glyph = glyphFor(cp);
+        const qint32 known = cp < 0x10000 ? m_bmp[cp] : -1;
+        const quint32 glyph = known >= 0 ? quint32(known) : glyphFor(cp);
         if (glyph != 0 && m_unicodeOf[glyph] == 0)
             m_unicodeOf[glyph] = cp;
         advance += m_advance[glyph];
         for (const char byte : {char(glyph >> 8), char(glyph & 0xFF)}) {
-            if (byte == '(' || byte == ')' || byte == '\\')
-                out.push_back('\\');
-            if (byte == '\r')
-                out.append("\\r");
-            else
-                out.push_back(byte);
+            if (byte == '(' || byte == ')' || byte == '\\') {
+                *p++ = '\\';
+                *p++ = byte;
+            } else if (byte == '\r') {
+                *p++ = '\\';
+                *p++ = 'r';
+            } else {
+                *p++ = byte;
+            }
         }
     }
-    out.append(") Tj\n");
+    std::memcpy(p, kEnd, sizeof kEnd - 1);
+    p += sizeof kEnd - 1;
+    out.resize(size_t(p - out.data()));
     return double(advance) / m_upem;
 }
 

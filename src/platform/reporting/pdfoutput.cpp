@@ -177,7 +177,7 @@ void PdfOutput::appendInt(std::string& out, long long value)
 {
     char digits[24];
     const auto r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, r.ptr);
+    out.append(digits, size_t(r.ptr - digits));
 }
 
 void PdfOutput::appendNumber(std::string& out, double value, int decimals)
@@ -192,11 +192,13 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
         const double scaled = value * double(kScale[decimals]);
         if (std::fabs(scaled) < 1e15 && scaled - std::floor(scaled) != 0.5) {
             long long units = std::llrint(scaled);
+            char text[32];
+            char* p = text;
             if (units < 0) {
-                out.push_back('-');
+                *p++ = '-';
                 units = -units;
             }
-            appendInt(out, units / kScale[decimals]);
+            p = std::to_chars(p, text + sizeof text, units / kScale[decimals]).ptr;
             long long fraction = units % kScale[decimals];
             if (fraction != 0) {
                 int places = decimals;
@@ -204,14 +206,14 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
                     fraction /= 10;
                     --places;
                 }
-                char digits[8];
+                *p++ = '.';
                 for (int i = places - 1; i >= 0; --i) {
-                    digits[i] = char('0' + fraction % 10);
+                    p[i] = char('0' + fraction % 10);
                     fraction /= 10;
                 }
-                out.push_back('.');
-                out.append(digits, size_t(places));
+                p += places;
             }
+            out.append(text, size_t(p - text));
             return;
         }
     }
@@ -228,7 +230,7 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
     if (end - digits == 2 && digits[0] == '-' && digits[1] == '0')
         out.push_back('0');
     else
-        out.append(digits, end);
+        out.append(digits, size_t(end - digits));
 }
 
 void PdfOutput::appendTextString(std::string& out, QStringView text)
