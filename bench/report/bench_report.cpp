@@ -11,6 +11,7 @@
 // settings (here a page cache of 256 MB instead of SQLite's 2 MB), to show how much of the cost
 // is pages read again. Never fails on time.
 
+#include "benchdata.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "paramparser.h"
@@ -59,31 +60,6 @@ struct Stopwatch
     double cpuSeconds() const { return processCpu() - cpu; }
 };
 
-report::AdvanceFilter benchFilter(bool analytic)
-{
-    report::AdvanceFilter f;
-    f.dataInicial = format::EncodeDate(2024, 1, 1);
-    f.dataFinal = format::EncodeDate(2024, 12, 31);
-    f.dataBase = format::EncodeDate(2024, 12, 31);
-    f.anoOrdemCompra = 2024;
-    f.pendentes = true;
-    f.compensados = true;
-    f.analitico = analytic;
-    return f;
-}
-
-const QString kDb = QStringLiteral("Data_Base");
-
-std::unique_ptr<db::TDatabase> openDatabase(const std::string& path)
-{
-    auto database = std::make_unique<db::TDatabase>();
-    database->SetDatabaseName(kDb);
-    database->SetDriverName(QStringLiteral("SQLITE"));
-    database->SetParams({QStringLiteral("PATH=") + QString::fromStdString(path)});
-    database->Open();
-    return database;
-}
-
 // The SQLite text of a query's statement as its before-open handler leaves it.
 std::string translated(db::TQuery& q)
 {
@@ -131,12 +107,12 @@ struct Figures
 
 Figures analyticRun(const std::string& path)
 {
-    auto database = openDatabase(path);
-    report::ReportQueries q(kDb);
+    auto database = bench::openDatabase(path);
+    report::ReportQueries q(bench::kDatabaseName);
     Figures fig;
     Stopwatch run;
     Stopwatch sub;
-    q.prepareAnalytic(benchFilter(true)); // opens the document list, whole
+    q.prepareAnalytic(bench::benchFilter(true)); // opens the document list, whole
     fig.openSub = sub.cpuSeconds();
     fig.subRows = q.Q_SubRelatorio.RecordCount();
     Stopwatch main;
@@ -165,11 +141,11 @@ Figures analyticRun(const std::string& path)
 
 Figures syntheticRun(const std::string& path)
 {
-    auto database = openDatabase(path);
-    report::ReportQueries q(kDb);
+    auto database = bench::openDatabase(path);
+    report::ReportQueries q(bench::kDatabaseName);
     Figures fig;
     Stopwatch run;
-    q.prepareSynthetic(benchFilter(false));
+    q.prepareSynthetic(bench::benchFilter(false));
     q.Q_RelatorioSintetico.Open();
     fig.openMain = run.cpuSeconds();
     for (q.Q_RelatorioSintetico.First(); !q.Q_RelatorioSintetico.Eof();
@@ -224,10 +200,10 @@ bool measure(bool analytic, const std::string& path, Figures& fig, long& peakKb)
 void printPlans(const std::string& path)
 {
     embedded::installEmbeddedDatabase();
-    auto database = openDatabase(path);
+    auto database = bench::openDatabase(path);
     sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
-    report::ReportQueries q(kDb);
-    const report::AdvanceFilter f = benchFilter(true);
+    report::ReportQueries q(bench::kDatabaseName);
+    const report::AdvanceFilter f = bench::benchFilter(true);
     q.setFilter(f);
     report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
     report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
@@ -263,14 +239,14 @@ std::string shellLiteral(const db::TParam& p)
 void dumpStatements(const std::string& path, const std::string& folder)
 {
     embedded::installEmbeddedDatabase();
-    auto database = openDatabase(path);
-    report::ReportQueries q(kDb);
-    const report::AdvanceFilter f = benchFilter(true);
+    auto database = bench::openDatabase(path);
+    report::ReportQueries q(bench::kDatabaseName);
+    const report::AdvanceFilter f = bench::benchFilter(true);
     q.prepareAnalytic(f); // sets the parameters (and opens the document list)
-    q.prepareSynthetic(benchFilter(false));
+    q.prepareSynthetic(bench::benchFilter(false));
     report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
     report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
-    report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, benchFilter(false));
+    report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, bench::benchFilter(false));
     std::filesystem::create_directories(folder);
     for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico}) {
         const db::ParsedStatement parsed = db::parseParameters(query->SQL().Text());
@@ -305,18 +281,13 @@ int main(int argc, char** argv)
     }
     if (counts.empty())
         counts = {10000, 100000};
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::printf("%-9s %8s %8s %8s %8s %8s %11s %11s %8s %8s %8s %8s %8s\n", "run", "advances",
                 "rows", "docs", "wall s", "cpu s", "wall/1000", "cpu/1000", "peak MB", "open",
                 "bare", "openSub", "bareSub");
     for (long long n : counts) {
-        embedded::DatabaseFileOptions options;
-        options.output = (folder / ("bench-report-" + std::to_string(n) + ".db")).string();
-        options.content = embedded::DatabaseFileOptions::Content::Generated;
-        options.advances = n;
-        options.replace = true;
+        std::string path;
         try {
-            embedded::buildDatabaseFile(options);
+            path = bench::generatedDatabase("bench-report", n);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "cannot build the database: %s\n", e.what());
             return 1;
@@ -324,7 +295,7 @@ int main(int argc, char** argv)
         for (bool analytic : {true, false}) {
             Figures fig;
             long peakKb = 0;
-            if (!measure(analytic, options.output, fig, peakKb)) {
+            if (!measure(analytic, path, fig, peakKb)) {
                 std::fprintf(stderr, "%s run of %lld advances failed\n",
                              analytic ? "analytic" : "synthetic", n);
                 continue;
@@ -338,13 +309,13 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         if (plans && n == counts.front())
-            printPlans(options.output);
+            printPlans(path);
         if (!dumpFolder.empty() && n == counts.front()) {
-            dumpStatements(options.output, dumpFolder);
-            std::filesystem::copy_file(options.output, dumpFolder + "/advances.db",
+            dumpStatements(path, dumpFolder);
+            std::filesystem::copy_file(path, dumpFolder + "/advances.db",
                                        std::filesystem::copy_options::overwrite_existing);
         }
-        std::filesystem::remove(options.output);
+        std::filesystem::remove(path);
     }
     return 0;
 }

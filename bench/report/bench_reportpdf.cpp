@@ -5,6 +5,7 @@
 // child process; rendering is the second minus the first. Prints wall and processor time and
 // the peak resident memory of each, the pages and the size of the PDF. Never fails on time.
 
+#include "benchdata.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
@@ -36,30 +37,13 @@ struct Run
 const char* const kFrom = "01/01/2024";
 const char* const kTo = "31/12/2024";
 
-report::AdvanceFilter benchFilter()
-{
-    report::AdvanceFilter f;
-    f.dataInicial = format::EncodeDate(2024, 1, 1);
-    f.dataFinal = format::EncodeDate(2024, 12, 31);
-    f.dataBase = format::EncodeDate(2024, 12, 31);
-    f.anoOrdemCompra = 2024;
-    f.pendentes = true;
-    f.compensados = true;
-    f.analitico = true;
-    return f;
-}
-
 // What the analytic layout reads, without drawing anything.
 void dataRun(const std::string& path)
 {
     embedded::installEmbeddedDatabase();
-    db::TDatabase database;
-    database.SetDatabaseName(QStringLiteral("Data_Base"));
-    database.SetDriverName(QStringLiteral("SQLITE"));
-    database.SetParams({QStringLiteral("PATH=") + QString::fromStdString(path)});
-    database.Open();
-    report::ReportQueries q;
-    q.prepareAnalytic(benchFilter());
+    const auto database = bench::openDatabase(path);
+    report::ReportQueries q(bench::kDatabaseName);
+    q.prepareAnalytic(bench::benchFilter(true));
     long long seen = 0;
     q.forEachAdvance([&](db::TQuery& rel, db::TQuery& docs) {
         for (const char* f : {"CODIGO_EMPRESA", "CHAVE", "NUMERO_TITULO", "DATA", "ORDEM_COMPRA",
@@ -140,21 +124,17 @@ int main(int argc, char** argv)
     std::printf("%-9s %8s %8s %8s %8s %8s %8s %10s\n", "part", "advances", "wall s", "cpu s",
                 "peak MB", "pages", "PDF MB", "cpu/page");
     for (long long n : counts) {
-        embedded::DatabaseFileOptions options;
-        options.output = (folder / ("bench-reportpdf-" + std::to_string(n) + ".db")).string();
-        options.content = embedded::DatabaseFileOptions::Content::Generated;
-        options.advances = n;
-        options.replace = true;
+        std::string database;
         try {
-            embedded::buildDatabaseFile(options);
+            database = bench::generatedDatabase("bench-reportpdf", n);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "cannot build the database: %s\n", e.what());
             return 1;
         }
         const std::string pdf = (folder / ("bench-reportpdf-" + std::to_string(n) + ".pdf"));
-        const Run data = measure([&] { dataRun(options.output); });
+        const Run data = measure([&] { dataRun(database); });
         const Run whole = measure([&] {
-            execl(command.c_str(), "keldo-report", "--db", options.output.c_str(), "--output",
+            execl(command.c_str(), "keldo-report", "--db", database.c_str(), "--output",
                   pdf.c_str(), "--analitico", "--pendentes", "--compensados", "--data-inicial",
                   kFrom, "--data-final", kTo, "--data-base", kTo, static_cast<char*>(nullptr));
             std::perror("cannot run keldo-report");
@@ -175,7 +155,7 @@ int main(int argc, char** argv)
         std::printf("%-9s %8lld %8.2f %8.2f %8.1f %8d %8.1f %10s\n", "pdf", n, whole.wall,
                     whole.cpu, whole.peakMb, pages, pdfMb, "");
         std::fflush(stdout);
-        std::filesystem::remove(options.output);
+        std::filesystem::remove(database);
         std::filesystem::remove(pdf);
     }
     return 0;

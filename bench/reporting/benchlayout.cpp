@@ -81,7 +81,7 @@ void line(Band* band, double top)
 // One text cell as a row source hands it over: a single string built from its parts (the direct
 // writer among the peers prints its cells with snprintf into a buffer; QString::arg would parse a
 // pattern for every cell and cost a fifth of the layout).
-QString numbered(QLatin1StringView prefix, int number, QStringView suffix = {})
+QString numbered(QLatin1StringView prefix, unsigned number, QStringView suffix = {})
 {
     char16_t buffer[96];
     qsizetype n = 0;
@@ -89,13 +89,10 @@ QString numbered(QLatin1StringView prefix, int number, QStringView suffix = {})
         buffer[n++] = char16_t(c);
     char16_t digits[12];
     int d = 0;
-    unsigned value = unsigned(number < 0 ? -number : number);
     do {
-        digits[d++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    if (number < 0)
-        buffer[n++] = u'-';
+        digits[d++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
     while (d > 0)
         buffer[n++] = digits[--d];
     for (QChar c : suffix)
@@ -119,11 +116,11 @@ CellValue GeneratedCursor::value(int index) const
     case 1:
         return CellValue::fromInteger(100000 + r);
     case 2:
-        return CellValue::fromText(numbered(QLatin1StringView("AD-"), r));
+        return CellValue::fromText(numbered(QLatin1StringView("AD-"), unsigned(r)));
     case 3:
         return CellValue::fromDateTime(45292 + r % 365);
     case 4:
-        return CellValue::fromText(numbered({}, r % 997, u"/2024"));
+        return CellValue::fromText(numbered({}, unsigned(r % 997), u"/2024"));
     case 5:
         return CellValue::fromInteger(r % 503);
     case 6:
@@ -135,7 +132,7 @@ CellValue GeneratedCursor::value(int index) const
     case 9:
         return CellValue::fromFloat(-120.25 + r % 100);
     case 10:
-        return CellValue::fromText(numbered(QLatin1StringView("NF "), r * 7 % 99991));
+        return CellValue::fromText(numbered(QLatin1StringView("NF "), unsigned(r * 7 % 99991)));
     case 11:
         return CellValue::fromDateTime(45300 + r % 300);
     case 12:
@@ -144,7 +141,7 @@ CellValue GeneratedCursor::value(int index) const
         return CellValue::fromInteger(supplierOf(r));
     case 14:
         return CellValue::fromText(
-            numbered(QLatin1StringView("Fornecedor "), supplierOf(r), u" Comércio Ltda"));
+            numbered(QLatin1StringView("Fornecedor "), unsigned(supplierOf(r)), u" Comércio Ltda"));
     }
     return {};
 }

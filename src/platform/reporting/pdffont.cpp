@@ -1,10 +1,9 @@
 #include "pdffont.h"
 
-#include <cstring>
-
 #include "pdfoutput.h"
 #include "reporterror.h"
 
+#include <cstring>
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
