@@ -1,6 +1,5 @@
 #include "layoutoutput.h"
 
-#include "besidetarget.h"
 #include "interruptcleanup.h"
 #include "pdfdevice.h"
 #include "pngdevice.h"
@@ -79,15 +78,10 @@ QString pngPageName(const QString& target, int page)
 
 void writePdf(reporting::TppReport& report, const QString& target, const PageProgress& progress)
 {
-    files::TemporaryBeside temporary(QFile::encodeName(target).toStdString());
-    const QString written = QFile::decodeName(temporary.path().c_str());
-    reporting::PdfDevice pdf(written);
+    // The device writes beside the target and moves its file over it when complete.
+    pdf::PdfDevice pdf(target);
     ProgressDevice device(pdf, progress);
     report.generate(device);
-    // The PDF writer reports no failed write; an empty or missing file is one.
-    if (QFileInfo(written).size() <= 0)
-        fail(QStringLiteral("cannot write %1: the PDF came out empty").arg(target));
-    temporary.commit();
 }
 
 QStringList writePngs(reporting::TppReport& report, const QString& target,

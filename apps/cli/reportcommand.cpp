@@ -4,12 +4,12 @@
 #include "csvwriter.h"
 #include "layoutoutput.h"
 
+#include "advancereport.h"
+#include "advancereportlayouts.h"
+#include "formatting.h"
+#include "planilharelatorio.h"
 #include "tdatabase.h"
 #include "tquery.h"
-#include "formatting.h"
-#include "advancereportlayouts.h"
-#include "reportqueries.h"
-#include "planilharelatorio.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -154,25 +154,16 @@ void applyValue(const QString& arg, const QString& value, Options& o)
         usageError(QStringLiteral("unknown option %1").arg(arg));
 }
 
-db::TQuery& chosenQuery(report::ReportQueries& queries, const Options& options)
+db::TQuery& chosenQuery(report::AdvanceReport& run, const Options& options)
 {
     QueryChoice choice = options.query;
     if (choice == QueryChoice::Layout)
         choice = options.filter.analitico ? QueryChoice::Relatorio : QueryChoice::Sintetico;
-    switch (choice) {
-    case QueryChoice::SubRelatorio:
-        queries.prepareAnalytic(options.filter);
-        return queries.Q_SubRelatorio;
-    case QueryChoice::Relatorio:
-        // The document list is opened too, as a run does: its errors are the run's errors.
-        queries.prepareAnalytic(options.filter);
-        queries.Q_Relatorio.Open();
-        return queries.Q_Relatorio;
-    default:
-        queries.prepareSynthetic(options.filter);
-        queries.Q_RelatorioSintetico.Open();
-        return queries.Q_RelatorioSintetico;
-    }
+    const report::ReportRows rows =
+        choice == QueryChoice::SubRelatorio ? report::ReportRows::SubRelatorio
+        : choice == QueryChoice::Relatorio  ? report::ReportRows::Relatorio
+                                            : report::ReportRows::Sintetico;
+    return run.prepareRows(options.filter, rows);
 }
 
 void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
@@ -227,18 +218,12 @@ struct ProgressLine
     }
 };
 
-// What the report window's run does, with the PDF or PNG files in place of the preview.
-void writeLayout(report::ReportQueries& queries, const Options& options, std::FILE* progressOut)
+// The report window's run, with the PDF or PNG files in place of the preview.
+void writeLayout(report::AdvanceReport& run, const Options& options, std::FILE* progressOut)
 {
     setCurrentCompany(options.currentCompany);
-    report::AdvanceReportLayouts layouts(queries);
-    if (options.filter.analitico)
-        queries.prepareAnalytic(options.filter);
-    else
-        queries.prepareSynthetic(options.filter);
-    layouts.setCheckBoxes(options.filter);
-    layouts.setPrintDateTime(options.printDateTime);
-    report::TppReport& layout = layouts.layoutFor(options.filter);
+    run.layouts().setPrintDateTime(options.printDateTime);
+    report::TppReport& layout = run.prepare(options.filter);
     const ProgressLine line(progressOut);
     if (options.format == OutputFormat::Pdf)
         writePdf(layout, options.output, line.progress);
@@ -344,12 +329,9 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
 
 int run(const Options& options, std::FILE* err, bool progress)
 {
-    const QString refused = report::periodError(options.filter);
-    if (!refused.isEmpty()) {
-        print(err, refused + u'\n');
-        return UsageFailure;
-    }
     try {
+        // A filter the report refuses is refused before anything connects.
+        report::AdvanceReport::checkPeriod(options.filter);
         db::TDatabase database;
         database.SetDatabaseName(kDatabaseName);
         QStringList params;
@@ -357,17 +339,20 @@ int run(const Options& options, std::FILE* err, bool progress)
             params << QStringLiteral("USER NAME=") + options.user;
         options.connection.configure(database, params);
         database.Open();
-        report::ReportQueries queries(kDatabaseName);
+        report::AdvanceReport run(kDatabaseName);
         if (options.format == OutputFormat::Csv) {
-            writeCsvFile(chosenQuery(queries, options), options.output,
+            writeCsvFile(chosenQuery(run, options), options.output,
                          options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
         } else if (options.format == OutputFormat::Xlsx) {
             exporting::TXLSReadWriteII5 xls;
-            exporting::GravarPlanilhaRelatorio(chosenQuery(queries, options), xls, options.output);
+            exporting::GravarPlanilhaRelatorio(chosenQuery(run, options), xls, options.output);
         } else {
-            writeLayout(queries, options, progress ? err : nullptr);
+            writeLayout(run, options, progress ? err : nullptr);
         }
         return Success;
+    } catch (const report::PeriodRefused& refused) {
+        print(err, refused.message() + u'\n');
+        return UsageFailure;
     } catch (const std::exception& e) {
         print(err, QString::fromUtf8(e.what()) + u'\n');
         return DatabaseFailure;

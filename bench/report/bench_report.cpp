@@ -20,6 +20,7 @@
 #include "tquery.h"
 #include "tdatetime.h"
 #include "advancequeries.h"
+#include "advancereport.h"
 #include "reportqueries.h"
 #include "statements.h"
 
@@ -108,11 +109,13 @@ struct Figures
 Figures analyticRun(const std::string& path)
 {
     auto database = bench::openDatabase(path);
-    report::ReportQueries q(bench::kDatabaseName);
+    report::AdvanceReport advanceReport(bench::kDatabaseName);
+    report::ReportQueries& q = advanceReport.queries();
     Figures fig;
     Stopwatch run;
     Stopwatch sub;
-    q.prepareAnalytic(bench::benchFilter(true)); // opens the document list, whole
+    // Opens the advance list and the document list, whole.
+    advanceReport.prepareRows(bench::benchFilter(true), report::ReportRows::Relatorio);
     fig.openSub = sub.cpuSeconds();
     fig.subRows = q.Q_SubRelatorio.RecordCount();
     Stopwatch main;
@@ -142,11 +145,11 @@ Figures analyticRun(const std::string& path)
 Figures syntheticRun(const std::string& path)
 {
     auto database = bench::openDatabase(path);
-    report::ReportQueries q(bench::kDatabaseName);
+    report::AdvanceReport advanceReport(bench::kDatabaseName);
+    report::ReportQueries& q = advanceReport.queries();
     Figures fig;
     Stopwatch run;
-    q.prepareSynthetic(bench::benchFilter(false));
-    q.Q_RelatorioSintetico.Open();
+    advanceReport.prepareRows(bench::benchFilter(false), report::ReportRows::Sintetico);
     fig.openMain = run.cpuSeconds();
     for (q.Q_RelatorioSintetico.First(); !q.Q_RelatorioSintetico.Eof();
          q.Q_RelatorioSintetico.Next())
@@ -202,9 +205,9 @@ void printPlans(const std::string& path)
     embedded::installEmbeddedDatabase();
     auto database = bench::openDatabase(path);
     sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
-    report::ReportQueries q(bench::kDatabaseName);
+    report::AdvanceReport advanceReport(bench::kDatabaseName);
+    report::ReportQueries& q = advanceReport.queries();
     const report::AdvanceFilter f = bench::benchFilter(true);
-    q.setFilter(f);
     report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
     report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
     report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, f);
@@ -240,10 +243,12 @@ void dumpStatements(const std::string& path, const std::string& folder)
 {
     embedded::installEmbeddedDatabase();
     auto database = bench::openDatabase(path);
-    report::ReportQueries q(bench::kDatabaseName);
+    report::AdvanceReport advanceReport(bench::kDatabaseName);
+    report::ReportQueries& q = advanceReport.queries();
     const report::AdvanceFilter f = bench::benchFilter(true);
-    q.prepareAnalytic(f); // sets the parameters (and opens the document list)
-    q.prepareSynthetic(bench::benchFilter(false));
+    // Sets the parameters (and opens the lists).
+    advanceReport.prepareRows(f, report::ReportRows::Relatorio);
+    advanceReport.prepareRows(bench::benchFilter(false), report::ReportRows::Sintetico);
     report::Q_RelatorioBeforeOpen(q.Q_Relatorio, f);
     report::Q_SubRelatorioBeforeOpen(q.Q_SubRelatorio, f);
     report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, bench::benchFilter(false));

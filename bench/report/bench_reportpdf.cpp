@@ -6,12 +6,14 @@
 // the peak resident memory of each, the pages and the size of the PDF. Never fails on time.
 
 #include "benchdata.h"
+
+#include "advancereport.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
-#include "tdatabase.h"
-#include "tquery.h"
-#include "tdatetime.h"
 #include "reportqueries.h"
+#include "tdatabase.h"
+#include "tdatetime.h"
+#include "tquery.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,8 +44,9 @@ void dataRun(const std::string& path)
 {
     embedded::installEmbeddedDatabase();
     const auto database = bench::openDatabase(path);
-    report::ReportQueries q(bench::kDatabaseName);
-    q.prepareAnalytic(bench::benchFilter(true));
+    report::AdvanceReport run(bench::kDatabaseName);
+    run.prepareRows(bench::benchFilter(true), report::ReportRows::Relatorio);
+    report::ReportQueries& q = run.queries();
     long long seen = 0;
     q.forEachAdvance([&](db::TQuery& rel, db::TQuery& docs) {
         for (const char* f : {"CODIGO_EMPRESA", "CHAVE", "NUMERO_TITULO", "DATA", "ORDEM_COMPRA",

@@ -35,6 +35,8 @@
 #include <sys/resource.h>
 
 using namespace keldo::reporting;
+using keldo::bench::QtPdfDevice;
+using keldo::pdf::PdfDevice;
 
 namespace {
 

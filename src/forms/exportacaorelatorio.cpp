@@ -4,6 +4,7 @@
 #include "dialogservice.h"
 #include "hourglass.h"
 #include "planilharelatorio.h"
+#include "printing.h"
 #include "reporterror.h"
 #include "tapplication.h"
 #include "tquery.h"
@@ -93,6 +94,9 @@ void TExportacaoRelatorio::exportar_pdf(reporting::TppReport* ppRelatorio, const
         return;
     if (!ppRelatorio)
         throw reporting::ReportError(QStringLiteral("Nenhum relatório para exportar."));
+    // The PDF writer is the engine's "PDFFile" output once installed; this path may be the
+    // program's first print.
+    reportviewer::installPrinting();
     ppRelatorio->setDeviceType(QStringLiteral("PDFFile"));
     ppRelatorio->setTextFileName(caminho);
     ppRelatorio->setShowPrintDialog(false);

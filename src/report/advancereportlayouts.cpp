@@ -4,6 +4,7 @@
 #include "analyticlayout.h"
 #include "syntheticlayout.h"
 
+#include "formatting.h"
 #include "u_keldo.h"
 
 namespace keldo::report {
@@ -48,6 +49,13 @@ void fetchLogoOnce(TppImage& image)
     } catch (...) {
         // Without a logo the report is still the report.
     }
+}
+
+// The period and the base date as the title prints them: the run's filter, as the user gave it.
+void showDate(TppLabel* field, TDateTime date)
+{
+    if (field)
+        field->setCaption(format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), date));
 }
 
 } // namespace
@@ -161,12 +169,19 @@ TppLabel& AdvanceReportLayouts::ppNomeUsuario2()
 
 void AdvanceReportLayouts::ppReport1BeforePrint()
 {
+    const AdvanceFilter& filter = d->queries.filter();
+    showDate(d->analytic.txtDATA_INICIAL, filter.dataInicial);
+    showDate(d->analytic.txtDATA_FINAL, filter.dataFinal);
+    showDate(d->analytic.txtDATA_BASE, filter.dataBase);
     fetchLogoOnce(ppImage1());
     ppNomeUsuario2().setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
 }
 
 void AdvanceReportLayouts::ppReport2BeforePrint()
 {
+    const AdvanceFilter& filter = d->queries.filter();
+    showDate(d->synthetic.txtDATA_INICIAL, filter.dataInicial);
+    showDate(d->synthetic.txtDATA_FINAL, filter.dataFinal);
     fetchLogoOnce(ppImage2());
     ppNomeUsuario1().setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
 }

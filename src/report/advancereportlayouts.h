@@ -7,10 +7,9 @@
 // the engine and Qt Gui only.
 //
 // Ownership: owns both layouts, their bands and components, and the three pipelines; the
-// queries are the caller's and must outlive this object. A run prepares the queries
-// (ReportQueries::prepareAnalytic / prepareSynthetic), sets the check boxes (setCheckBoxes, or
-// the four check boxes one by one as the window does), and then previews, prints or generates
-// the layout the filter chooses (layoutFor).
+// queries are the run's (AdvanceReport) and must outlive this object. The run prepares the
+// queries, sets the check boxes (setCheckBoxes) and hands out the layout the filter chooses
+// (layoutFor). The titles print the period and the base date from the queries' filter.
 //
 // Errors: a database error while a layout is generated reaches the caller unchanged (the
 // pipelines close what they opened); the logo is fetched at most once per layout object and

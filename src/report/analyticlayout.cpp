@@ -57,15 +57,14 @@ void buildTitle(TppReport& report, TppDBPipeline& p, AnalyticLayout& out)
     filterLine(t, p, "Conta Contábil:", "CONTA_CONTABIL", 0.8, 25.4, 27.5, 99.0, 27.1, lbl, fld);
     label(t, QStringLiteral("lblPeriodo"), QStringLiteral("Período:"), 12.4, 31.9, 13.8, kRow, lbl,
           Alignment::Right);
-    dbText(t, QStringLiteral("txtDATA_INICIAL"), &p, QStringLiteral("DATA_INICIAL"), 27.5, 31.9,
-           17.2, kRow, fld, Alignment::Left, kDate);
+    // The period and the base date are the run's own: the run writes them from its filter.
+    out.txtDATA_INICIAL =
+        label(t, QStringLiteral("txtDATA_INICIAL"), {}, 27.5, 31.9, 17.2, kRow, fld);
     label(t, QStringLiteral("lblA"), QStringLiteral(" a "), 45.8, 31.9, 4.0, kRow, lbl);
-    dbText(t, QStringLiteral("txtDATA_FINAL"), &p, QStringLiteral("DATA_FINAL"), 51.1, 31.9, 17.2,
-           kRow, fld, Alignment::Left, kDate);
+    out.txtDATA_FINAL = label(t, QStringLiteral("txtDATA_FINAL"), {}, 51.1, 31.9, 17.2, kRow, fld);
     label(t, QStringLiteral("lblDataBase"), QStringLiteral("Data Base:"), 9.3, 36.7, 16.9, kRow,
           lbl, Alignment::Right);
-    dbText(t, QStringLiteral("txtDATA_BASE"), &p, QStringLiteral("DATA_BASE"), 27.5, 36.7, 17.2,
-           kRow, fld, Alignment::Left, kDate);
+    out.txtDATA_BASE = label(t, QStringLiteral("txtDATA_BASE"), {}, 27.5, 36.7, 17.2, kRow, fld);
     filterLine(t, p, "Ordem Compra:", "P_ORDEM_COMPRA", 129.4, 26.2, 156.9, 33.9, 17.5, lbl, fld);
     filterLine(t, p, "Ordem Venda:", "P_ORDEM_VENDA", 132.0, 23.5, 156.9, 33.9, 22.3, lbl, fld);
 

@@ -12,6 +12,9 @@ namespace keldo::report {
 struct AnalyticLayout
 {
     TppImage* ppImage1 = nullptr;
+    TppLabel* txtDATA_INICIAL = nullptr;
+    TppLabel* txtDATA_FINAL = nullptr;
+    TppLabel* txtDATA_BASE = nullptr;
     TmyCheckBox* myCheckBox1 = nullptr;
     TmyCheckBox* myCheckBox2 = nullptr;
     TppDBText* ppDBText4 = nullptr;

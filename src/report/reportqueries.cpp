@@ -25,8 +25,9 @@ void setUp(db::TQuery& query, const QString& name, const QString& databaseName,
 
 } // namespace
 
-ReportQueries::ReportQueries(const QString& databaseName, db::Session& session)
-    : Q_Relatorio(session), Q_SubRelatorio(session), Q_RelatorioSintetico(session)
+ReportQueries::ReportQueries(const AdvanceFilter& filter, const QString& databaseName,
+                             db::Session& session)
+    : Q_Relatorio(session), Q_SubRelatorio(session), Q_RelatorioSintetico(session), m_filter(filter)
 {
     setUp(Q_Relatorio, QStringLiteral("Q_Relatorio"), databaseName, relatorioStatement());
     setUp(Q_SubRelatorio, QStringLiteral("Q_SubRelatorio"), databaseName, subRelatorioStatement());
@@ -39,13 +40,12 @@ ReportQueries::ReportQueries(const QString& databaseName, db::Session& session)
     };
 }
 
-void ReportQueries::prepareAnalytic(const AdvanceFilter& filter)
+void ReportQueries::prepareAnalytic()
 {
-    m_filter = filter;
     Q_Relatorio.Close();
-    setRunParameters(Q_Relatorio, filter);
+    setRunParameters(Q_Relatorio, m_filter);
     Q_SubRelatorio.Close();
-    setRunParameters(Q_SubRelatorio, filter);
+    setRunParameters(Q_SubRelatorio, m_filter);
     // The two lists cost about the same: the document list runs on a companion connection
     // while the advance list runs here.
     try {
@@ -59,11 +59,10 @@ void ReportQueries::prepareAnalytic(const AdvanceFilter& filter)
     Q_SubRelatorio.SetFiltered(false);
 }
 
-void ReportQueries::prepareSynthetic(const AdvanceFilter& filter)
+void ReportQueries::prepareSynthetic()
 {
-    m_filter = filter;
     Q_RelatorioSintetico.Close();
-    setRunParameters(Q_RelatorioSintetico, filter);
+    setRunParameters(Q_RelatorioSintetico, m_filter);
     Q_RelatorioSintetico.Open();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 // The three report queries of the supplier-advance report with their stored statements and
-// before-open handlers bound, and the data steps of a run: what the report window holds as its
-// components and what the report command and the benchmarks drive without a window.
+// before-open handlers bound. They belong to a run (AdvanceReport), whose filter they read: the
+// handlers switch the statements' blocks from it when a query opens, and the run's data steps
+// set the parameters from it.
 //
-// A run closes the queries and sets their parameters from the filter. The analytic run opens
-// the advance list and the document list, whole, side by side (the document list on a
-// companion connection of the database when it offers one, see BackgroundOpen); each advance
-// then narrows the document list with the indexed client-side filter on CHAVE, so no query runs
-// per advance. The synthetic run opens its query. Either way the data is read when the run is
-// prepared, before a preview or a file is made of it. Errors of the data layer
-// (EDatabaseError) propagate; the queries stay usable for the next run.
+// The analytic data step opens the advance list and the document list, whole, side by side (the
+// document list on a companion connection of the database when it offers one, see
+// BackgroundOpen); each advance then narrows the document list with the indexed client-side
+// filter on CHAVE, so no query runs per advance. The synthetic step opens its query. Errors of
+// the data layer (EDatabaseError) propagate; the queries stay usable for the next run.
 
 #include "advancefilter.h"
 
@@ -24,8 +23,9 @@ namespace keldo::report {
 class ReportQueries
 {
 public:
-    explicit ReportQueries(const QString& databaseName = QStringLiteral("Data_Base"),
-                           db::Session& session = db::Session::defaultSession());
+    // `filter` is the run's; it must outlive the queries.
+    ReportQueries(const AdvanceFilter& filter, const QString& databaseName,
+                  db::Session& session = db::Session::defaultSession());
     ReportQueries(const ReportQueries&) = delete;
     ReportQueries& operator=(const ReportQueries&) = delete;
 
@@ -33,14 +33,13 @@ public:
     db::TQuery Q_SubRelatorio;
     db::TQuery Q_RelatorioSintetico;
 
-    // The filter the before-open handlers read; a run sets it.
+    // The filter the before-open handlers read.
     const AdvanceFilter& filter() const { return m_filter; }
-    void setFilter(const AdvanceFilter& filter) { m_filter = filter; }
 
-    // Analytic run: both lists open with their parameters set, Q_SubRelatorio unfiltered.
-    void prepareAnalytic(const AdvanceFilter& filter);
-    // Synthetic run: Q_RelatorioSintetico open with its parameters set.
-    void prepareSynthetic(const AdvanceFilter& filter);
+    // Analytic step: both lists open with their parameters set, Q_SubRelatorio unfiltered.
+    void prepareAnalytic();
+    // Synthetic step: Q_RelatorioSintetico open with its parameters set.
+    void prepareSynthetic();
 
     // After prepareAnalytic: opens the advance list if closed and, for each advance in its order,
     // narrows the document list to that advance (positioned on its first document) and calls the
@@ -49,7 +48,7 @@ public:
     void forEachAdvance(const AdvanceVisitor& visit);
 
 private:
-    AdvanceFilter m_filter;
+    const AdvanceFilter& m_filter;
 };
 
 } // namespace keldo::report

@@ -11,7 +11,6 @@ namespace {
 
 const QString kAmount = QStringLiteral("#,0.00;-#,0.00");
 const QString kShare = QStringLiteral("0.00 %");
-const QString kDate = QStringLiteral("dd/mm/yyyy");
 constexpr double kWidth = 284.3;
 constexpr double kRow = 4.3;
 
@@ -31,11 +30,11 @@ void buildTitle(TppReport& report, TppDBPipeline& p, SyntheticLayout& out)
     filterLine(t, p, "Conta Contábil:", "CONTA_CONTABIL", 0.0, 26.2, 27.5, 97.4, 27.1, lbl, fld);
     label(t, QStringLiteral("lblPeriodo"), QStringLiteral("Período:"), 11.9, 31.9, 14.3, kRow, lbl,
           Alignment::Right);
-    dbText(t, QStringLiteral("txtDATA_INICIAL"), &p, QStringLiteral("DATA_INICIAL"), 27.5, 31.9,
-           17.2, kRow, fld, Alignment::Left, kDate);
+    // The period is the run's own: the run writes it from its filter.
+    out.txtDATA_INICIAL =
+        label(t, QStringLiteral("txtDATA_INICIAL"), {}, 27.5, 31.9, 17.2, kRow, fld);
     label(t, QStringLiteral("lblA"), QStringLiteral(" a "), 45.8, 31.9, 4.0, kRow, lbl);
-    dbText(t, QStringLiteral("txtDATA_FINAL"), &p, QStringLiteral("DATA_FINAL"), 51.1, 31.9, 17.2,
-           kRow, fld, Alignment::Left, kDate);
+    out.txtDATA_FINAL = label(t, QStringLiteral("txtDATA_FINAL"), {}, 51.1, 31.9, 17.2, kRow, fld);
 
     const FontSpec orderLbl = arial(10, true, true), orderFld = arial(10, false, true);
     filterLine(t, p, "Ordem Compra:", "P_ORDEM_COMPRA", 129.4, 26.2, 156.9, 33.9, 17.5, orderLbl,

@@ -11,6 +11,8 @@ namespace keldo::report {
 struct SyntheticLayout
 {
     TppImage* ppImage2 = nullptr;
+    TppLabel* txtDATA_INICIAL = nullptr;
+    TppLabel* txtDATA_FINAL = nullptr;
     TmyCheckBox* myCheckBox3 = nullptr;
     TmyCheckBox* myCheckBox4 = nullptr;
     TppLabel* ppNomeUsuario1 = nullptr;

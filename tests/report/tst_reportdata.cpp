@@ -8,6 +8,7 @@
 #include "tdatabase.h"
 #include "tquery.h"
 #include "tdatetime.h"
+#include "advancereport.h"
 #include "reportqueries.h"
 
 #include <QtTest>
@@ -78,7 +79,8 @@ class TestReportData : public QObject
 private:
     std::unique_ptr<AdvanceFixture> m_fx;
     std::unique_ptr<db::TDatabase> m_db;
-    std::unique_ptr<report::ReportQueries> m_q;
+    std::unique_ptr<report::AdvanceReport> m_run;
+    report::ReportQueries* m_q = nullptr;
 
     void connect()
     {
@@ -86,26 +88,22 @@ private:
         m_db->SetDatabaseName("Data_Base");
         m_db->SetDriverName("SQLITE");
         m_db->SetParams({"PATH=" + m_fx->path()});
-        m_q = std::make_unique<report::ReportQueries>();
+        m_run = std::make_unique<report::AdvanceReport>();
+        m_q = &m_run->queries();
     }
     QStringList advances(const AdvanceFilter& f, const QStringList& fields = kAdvance)
     {
-        m_q->prepareAnalytic(f);
-        m_q->Q_Relatorio.Open();
-        const QStringList out = rows(m_q->Q_Relatorio, fields);
+        const QStringList out = rows(m_run->prepareRows(f, report::ReportRows::Relatorio), fields);
         m_q->Q_Relatorio.Close();
         return out;
     }
     QStringList documents(const AdvanceFilter& f, const QStringList& fields)
     {
-        m_q->prepareAnalytic(f);
-        return rows(m_q->Q_SubRelatorio, fields);
+        return rows(m_run->prepareRows(f, report::ReportRows::SubRelatorio), fields);
     }
     QStringList synthetic(const AdvanceFilter& f, const QStringList& fields)
     {
-        m_q->prepareSynthetic(f);
-        m_q->Q_RelatorioSintetico.Open();
-        return rows(m_q->Q_RelatorioSintetico, fields);
+        return rows(m_run->prepareRows(f, report::ReportRows::Sintetico), fields);
     }
     // One advance of each branch; supplier 10 holds 100 to 300, supplier 20 holds 400 to 600.
     void sixBranches();
@@ -115,7 +113,8 @@ private slots:
     void init() { m_fx = std::make_unique<AdvanceFixture>(); }
     void cleanup()
     {
-        m_q.reset();
+        m_q = nullptr;
+        m_run.reset();
         m_db.reset();
         m_fx.reset();
     }

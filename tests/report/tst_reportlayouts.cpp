@@ -3,7 +3,9 @@
 // parentheses, the first document of each advance, no page header on the last page), the check
 // boxes the run sets, the logo fetched once per layout object and the user label.
 
+#include "advancereport.h"
 #include "advancereportlayouts.h"
+#include "reportqueries.h"
 #include "advancefixture.h"
 
 #include "databasefile.h"
@@ -63,12 +65,14 @@ private slots:
     void checkBoxesFollowTheRun();
     void logoFetchedOncePerLayoutObject();
     void documentsOfTheLastAdvanceStaySelected();
+    void periodAndBaseDateFromTheRun();
+    void backwardPeriodRefusedBeforeReading();
+    // Last: it leaves the demo database closed.
     void negativeBalances();
 
 private:
     void openDatabase(const QString& path);
-    QString generate(AdvanceReportLayouts& layouts, ReportQueries& queries,
-                     const AdvanceFilter& filter, PageList& pages);
+    QString generate(AdvanceReport& run, const AdvanceFilter& filter, PageList& pages);
 
     QTemporaryDir m_dir;
     std::unique_ptr<db::TDatabase> m_db;
@@ -100,18 +104,13 @@ void TestReportLayouts::cleanupTestCase()
     m_db.reset();
 }
 
-// What B_VisualizaClick does before the preview: the queries, then the check boxes.
-QString TestReportLayouts::generate(AdvanceReportLayouts& layouts, ReportQueries& queries,
-                                    const AdvanceFilter& filter, PageList& pages)
+// What B_VisualizaClick does before the preview, then the pages.
+QString TestReportLayouts::generate(AdvanceReport& run, const AdvanceFilter& filter,
+                                    PageList& pages)
 {
-    if (filter.analitico)
-        queries.prepareAnalytic(filter);
-    else
-        queries.prepareSynthetic(filter);
-    layouts.setCheckBoxes(filter);
-    layouts.setPrintDateTime(kPrinted);
+    run.layouts().setPrintDateTime(kPrinted);
     PageListDevice device(pages);
-    layouts.layoutFor(filter).generate(device);
+    run.prepare(filter).generate(device);
     return pages.dump(true);
 }
 
@@ -142,10 +141,9 @@ void TestReportLayouts::pageLists()
     QFETCH(AdvanceFilter, filter);
     QFETCH(QString, reference);
 
-    ReportQueries queries;
-    AdvanceReportLayouts layouts(queries);
+    AdvanceReport run;
     PageList pages;
-    const QString actual = generate(layouts, queries, filter, pages);
+    const QString actual = generate(run, filter, pages);
 
     QFile file(QStringLiteral("fixtures/") + reference);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -164,8 +162,8 @@ void TestReportLayouts::pageLists()
 
 void TestReportLayouts::checkBoxesFollowTheRun()
 {
-    ReportQueries queries;
-    AdvanceReportLayouts layouts(queries);
+    AdvanceReport run;
+    AdvanceReportLayouts& layouts = run.layouts();
     AdvanceFilter f = demoFilter();
     f.analitico = true;
     f.pendentes = false;
@@ -186,12 +184,12 @@ void TestReportLayouts::checkBoxesFollowTheRun()
 
 void TestReportLayouts::logoFetchedOncePerLayoutObject()
 {
-    ReportQueries queries;
-    AdvanceReportLayouts layouts(queries);
+    AdvanceReport run;
+    AdvanceReportLayouts& layouts = run.layouts();
     AdvanceFilter f = demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(layouts, queries, f, pages);
+    generate(run, f, pages);
     QCOMPARE(layouts.ppImage1().tag(), 1);
     QVERIFY(!layouts.ppImage1().picture().isNull());
     QCOMPARE(layouts.ppImage2().tag(), 0); // the other layout has not printed yet
@@ -200,25 +198,26 @@ void TestReportLayouts::logoFetchedOncePerLayoutObject()
     // Company 2 has no logo: a new layout object asks and stays empty; the first one does not
     // ask again and keeps its picture.
     setCompany(2);
-    AdvanceReportLayouts second(queries);
-    generate(second, queries, f, pages);
-    generate(layouts, queries, f, pages);
+    AdvanceReport secondRun;
+    AdvanceReportLayouts& second = secondRun.layouts();
+    generate(secondRun, f, pages);
+    generate(run, f, pages);
     setCompany(1);
     QCOMPARE(second.ppImage1().tag(), 1);
     QVERIFY(second.ppImage1().picture().isNull());
     QVERIFY(!layouts.ppImage1().picture().isNull());
-    generate(second, queries, f, pages);
+    generate(secondRun, f, pages);
     QVERIFY2(second.ppImage1().picture().isNull(), "a failed attempt is not repeated");
 }
 
 void TestReportLayouts::documentsOfTheLastAdvanceStaySelected()
 {
-    ReportQueries queries;
-    AdvanceReportLayouts layouts(queries);
+    AdvanceReport run;
+    ReportQueries& queries = run.queries();
     AdvanceFilter f = demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(layouts, queries, f, pages);
+    generate(run, f, pages);
     QVERIFY(!queries.Q_Relatorio.Active());
     QVERIFY(queries.Q_SubRelatorio.Active());
     QVERIFY(queries.Q_SubRelatorio.Filtered());
@@ -238,12 +237,11 @@ void TestReportLayouts::negativeBalances()
     fx.paidWithAdvance(700, 702, 556, 600, 600, QStringLiteral("2024-03-02"));
     openDatabase(fx.path());
 
-    ReportQueries queries;
-    AdvanceReportLayouts layouts(queries);
+    AdvanceReport run;
     AdvanceFilter f = demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(layouts, queries, f, pages);
+    generate(run, f, pages);
     QCOMPARE(fixture::findText(pages, QStringLiteral("(200,00)")).size(), size_t(2));
     QCOMPARE(fixture::findText(pages, QStringLiteral("1.200,00")).size(), size_t(2));
     QVERIFY(fixture::findText(pages, QStringLiteral("-200,00")).empty());
@@ -251,10 +249,61 @@ void TestReportLayouts::negativeBalances()
     QCOMPARE(fixture::findText(pages, QStringLiteral("400,00")).size(), size_t(1));
 
     f.analitico = false;
-    generate(layouts, queries, f, pages);
+    generate(run, f, pages);
     QCOMPARE(fixture::findText(pages, QStringLiteral("-200,00")).size(), size_t(2));
     QVERIFY(fixture::findText(pages, QStringLiteral("(200,00)")).empty());
     m_db.reset();
+}
+
+// The title prints the period and the base date of the run's filter, also when nothing matches.
+void TestReportLayouts::periodAndBaseDateFromTheRun()
+{
+    AdvanceReport run;
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    f.codigoFornecedor = 999999; // no such supplier
+    f.dataInicial = format::EncodeDate(2023, 2, 1);
+    f.dataFinal = format::EncodeDate(2023, 2, 28);
+    f.dataBase = format::EncodeDate(2023, 3, 15);
+    PageList pages;
+    generate(run, f, pages);
+    for (const char* date : {"01/02/2023", "28/02/2023", "15/03/2023"})
+        QCOMPARE(fixture::findText(pages, QString::fromLatin1(date)).size(), size_t(1));
+    f.analitico = false;
+    generate(run, f, pages);
+    for (const char* date : {"01/02/2023", "28/02/2023"})
+        QCOMPARE(fixture::findText(pages, QString::fromLatin1(date)).size(), size_t(1));
+    QVERIFY(fixture::findText(pages, QStringLiteral("15/03/2023")).empty());
+}
+
+// A period that runs backwards stops the run with the user's message before any query opens,
+// and the run keeps the filter of its last good run.
+void TestReportLayouts::backwardPeriodRefusedBeforeReading()
+{
+    AdvanceReport run;
+    AdvanceFilter good = demoFilter();
+    good.analitico = false;
+    PageList pages;
+    generate(run, good, pages);
+    AdvanceFilter bad = good;
+    bad.analitico = true;
+    bad.dataFinal = bad.dataInicial - 1;
+    for (bool rows : {false, true}) {
+        try {
+            if (rows)
+                run.prepareRows(bad, ReportRows::Relatorio);
+            else
+                run.prepare(bad);
+            QFAIL("accepted");
+        } catch (const PeriodRefused& refused) {
+            QCOMPARE(refused.message(),
+                     QStringLiteral("A data inicial não pode ser maior que a final!"));
+        }
+        QVERIFY(!run.queries().Q_Relatorio.Active());
+        QVERIFY(!run.queries().Q_SubRelatorio.Active());
+        QCOMPARE(run.filter().dataFinal, good.dataFinal);
+        QVERIFY(!run.filter().analitico);
+    }
 }
 
 // Text is measured with fonts, which need the GUI application; no widget is involved.

@@ -2,7 +2,6 @@
 
 #include "device.h"
 #include "engine.h"
-#include "pdfdevice.h"
 #include "pipeline.h"
 #include "reporterror.h"
 
@@ -90,14 +89,21 @@ void Report::print()
             QStringLiteral("Tipo de dispositivo desconhecido: '%1'").arg(m_deviceType));
 }
 
-void Report::printToPdf()
-{
-    PdfDevice device(m_textFileName);
-    generate(device);
-}
-
 namespace {
 Report::PrinterOutput g_printerOutput = nullptr;
+Report::PdfOutput g_pdfOutput = nullptr;
+} // namespace
+
+void Report::setPdfOutput(PdfOutput output)
+{
+    g_pdfOutput = output;
+}
+
+void Report::printToPdf()
+{
+    if (!g_pdfOutput)
+        throw ReportError(QStringLiteral("A gravação em PDF não está disponível neste programa."));
+    g_pdfOutput(*this);
 }
 
 void Report::setPrinterOutput(PrinterOutput output)

@@ -81,6 +81,9 @@ public:
     // "Printer" is refused with a ReportError.
     using PrinterOutput = void (*)(Report& report);
     static void setPrinterOutput(PrinterOutput output);
+    // The same for the device "PDFFile": the PDF writer installs its output (pdf/pdffile.h).
+    using PdfOutput = void (*)(Report& report);
+    static void setPdfOutput(PdfOutput output);
     void generate(Device& device);
     void generate(const std::vector<Device*>& devices);
 

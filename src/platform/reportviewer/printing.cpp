@@ -1,6 +1,7 @@
 #include "printing.h"
 
 #include "pagelist.h"
+#include "pdffile.h"
 #include "printerdevice.h"
 #include "report.h"
 
@@ -30,6 +31,7 @@ void printWith(reporting::Report& report, const reporting::PageSetup& setup, int
 void installPrinting()
 {
     reporting::Report::setPrinterOutput(&printReport);
+    pdf::installPdfOutput();
 }
 
 void printReport(reporting::Report& report)

@@ -15,8 +15,9 @@ struct PageSetup;
 
 namespace keldo::reportviewer {
 
-// Installs printReport as the engine's printer output (idempotent). Programs with windows call
-// it once at start; the viewer does it when it is created.
+// Installs printReport as the engine's printer output and the PDF writer as its "PDFFile"
+// output (idempotent). Programs with windows call it once at start; the viewer does it when it
+// is created.
 void installPrinting();
 
 // Generates the report into the printer.

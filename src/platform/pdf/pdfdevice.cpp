@@ -2,13 +2,16 @@
 
 #include "pdffont.h"
 #include "pdfoutline.h"
+#include "besidetarget.h"
 #include "reporterror.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QRawFont>
 
-namespace keldo::reporting {
+namespace keldo::pdf {
+
+using namespace reporting;
 
 namespace {
 
@@ -103,7 +106,15 @@ void PdfDevice::startJob(const PageSetup& setup, std::shared_ptr<Resources> reso
     m_setup = setup;
     m_resources = std::move(resources);
     m_metrics = std::make_unique<TextMetrics>(*m_resources);
-    m_out = std::make_unique<PdfOutput>(m_fileName, m_compression);
+    try {
+        m_temporary =
+            std::make_unique<files::TemporaryBeside>(QFile::encodeName(m_fileName).toStdString());
+    } catch (const files::WriteError&) {
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    }
+    m_out = std::make_unique<PdfOutput>(QFile::decodeName(m_temporary->path().c_str()), m_fileName,
+                                        m_compression);
     m_pagesObject = m_out->reserve();
     m_resourcesObject = m_out->reserve();
     m_outline = std::make_unique<PdfOutline>(*m_out);
@@ -114,6 +125,7 @@ void PdfDevice::reset()
 {
     m_outline.reset();
     m_out.reset();
+    m_temporary.reset();
     m_faces.clear();
     m_faceObjects.clear();
     m_faceByName.clear();
@@ -367,13 +379,20 @@ void PdfDevice::endJob()
     m_out->endObject();
     writeInfo(info);
     m_out->finish(catalog, info);
+    try {
+        m_temporary->commit();
+    } catch (const files::WriteError&) {
+        reset();
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+    }
     reset();
 }
 
 void PdfDevice::abortJob()
 {
-    // The output removes its temporary file; the target was never touched.
+    // The temporary file goes; the target was never touched.
     reset();
 }
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

@@ -2,11 +2,10 @@
 // The byte level of a PDF file written front to back: object numbers handed out as they are
 // reserved, each object's offset noted as it is written (the cross-reference table is made of
 // those and nothing else is kept), streams deflated, everything buffered and written in large
-// blocks to a temporary name beside the target, which becomes the target only in finish().
-// Any failed write is a ReportError; an output destroyed before finish() leaves no file behind
-// and the target untouched.
+// blocks to the file it is given (the device's temporary file), which it creates or truncates.
+// Any failed write is a reporting::ReportError naming `displayName`.
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -14,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace keldo::reporting {
+namespace keldo::pdf {
 
 class PdfOutput
 {
@@ -25,7 +24,8 @@ public:
         Zlib
     };
 
-    PdfOutput(const QString& fileName, Compression compression);
+    // `displayName` names the file in errors (the target the user chose, not the temporary).
+    PdfOutput(const QString& fileName, const QString& displayName, Compression compression);
     ~PdfOutput();
 
     int reserve();
@@ -35,7 +35,7 @@ public:
     // A whole stream object: `dictionary` holds the entries besides /Length and /Filter.
     void writeStream(int number, std::string_view dictionary, std::string_view data,
                      bool compress = true);
-    // The cross-reference table and trailer; then the file takes the target's name.
+    // The cross-reference table and trailer; the file is then written out and closed.
     void finish(int root, int info);
 
     // Numbers in PDF syntax, without printf: integers, and decimals with trailing zeros cut.
@@ -50,9 +50,9 @@ private:
     [[noreturn]] void fail() const;
     const std::string& deflate(std::string_view data);
 
-    QString m_fileName;
+    QString m_displayName;
     Compression m_compression;
-    QSaveFile m_file;
+    QFile m_file;
     std::string m_buffer;
     std::string m_deflated;
     std::vector<quint64> m_offsets; // by object number - 1; 0 = reserved, not yet written
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<Deflater> m_deflater;
 };
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

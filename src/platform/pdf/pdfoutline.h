@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace keldo::reporting {
+namespace keldo::pdf {
 
 class PdfOutput;
 
@@ -44,4 +44,4 @@ private:
     int m_first = 0, m_last = 0, m_count = 0; // the root's children
 };
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

@@ -13,10 +13,9 @@
 #include "tdblookupcombobox.h"
 #include "tsilang.h"
 #include "tsilangdispatcher.h"
-#include "advancequeries.h"
+#include "advancereport.h"
 #include "advancereportlayouts.h"
 #include "lookupstatements.h"
-#include "reportqueries.h"
 #include "statements.h"
 
 #include <QCheckBox>
@@ -120,8 +119,7 @@ void warnAndStop(toolkit::TForm* form, QWidget* field, const QString& text,
 TF_RelAcompanhamentoAdiantFornec::TF_RelAcompanhamentoAdiantFornec()
     : TF_Print_Form5(QStringLiteral("F_RelAcompanhamentoAdiantFornec")),
       m_empresa(std::make_unique<db::TQuery>()),
-      m_queries(std::make_unique<report::ReportQueries>(data::kDataBase)),
-      m_layouts(std::make_unique<report::AdvanceReportLayouts>(*m_queries))
+      m_report(std::make_unique<report::AdvanceReport>(data::kDataBase))
 {
     const QString caption =
         QStringLiteral("Relatório de Acompanhamento de Adiantamentos a Fornecedores");
@@ -289,17 +287,12 @@ void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
     // Both report buttons run the same handler; the button tells preview from print.
     Events(B_Visualiza).OnClick = Bind(this, &TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick);
     Events(B_Imprime).OnClick = Bind(this, &TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick);
-    m_queries->Q_Relatorio.BeforeOpen = [this](db::TQuery& q) { Q_RelatorioBeforeOpen(q); };
-    m_queries->Q_SubRelatorio.BeforeOpen = [this](db::TQuery& q) { Q_SubRelatorioBeforeOpen(q); };
-    m_queries->Q_RelatorioSintetico.BeforeOpen = [this](db::TQuery& q) {
-        Q_RelatorioSinteticoBeforeOpen(q);
-    };
 }
 
 void TF_RelAcompanhamentoAdiantFornec::routePrintDialogs()
 {
     // Printing asks through the module's dialog service, with a page range.
-    for (report::TppReport* layout : {&m_layouts->ppReport1(), &m_layouts->ppReport2()})
+    for (report::TppReport* layout : {&ppReport1(), &ppReport2()})
         layout->setPrintDialogFunction([](QPrinter& printer) {
             toolkit::PrintDialogRequest request;
             request.pageRange = true;
@@ -307,14 +300,19 @@ void TF_RelAcompanhamentoAdiantFornec::routePrintDialogs()
         });
 }
 
+report::AdvanceReportLayouts& TF_RelAcompanhamentoAdiantFornec::Layouts()
+{
+    return m_report->layouts();
+}
+
 reporting::Report& TF_RelAcompanhamentoAdiantFornec::ppReport1()
 {
-    return m_layouts->ppReport1();
+    return Layouts().ppReport1();
 }
 
 reporting::Report& TF_RelAcompanhamentoAdiantFornec::ppReport2()
 {
-    return m_layouts->ppReport2();
+    return Layouts().ppReport2();
 }
 
 double TF_RelAcompanhamentoAdiantFornec::codigoEmpresa() const
@@ -535,43 +533,22 @@ void TF_RelAcompanhamentoAdiantFornec::edtNumeroOrdemCompraKeyDown(QObject*, int
 void TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick(QObject* Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
-    const report::AdvanceFilter filter = Filter();
-    if (const QString problem = report::periodError(filter); !problem.isEmpty()) {
-        toolkit::MessageDlg(problem, toolkit::mtWarning, toolkit::mbOK);
-        toolkit::Abort();
-    }
-    {
+    report::TppReport* layout = nullptr;
+    try {
         // The lists are read before the preview opens: on a large base that takes seconds.
         toolkit::HourglassCursor hourglass;
-        if (filter.analitico)
-            m_queries->prepareAnalytic(filter);
-        else
-            m_queries->prepareSynthetic(filter);
+        layout = &m_report->prepare(Filter());
+    } catch (const report::PeriodRefused& refused) {
+        toolkit::MessageDlg(refused.message(), toolkit::mtWarning, toolkit::mbOK);
+        toolkit::Abort();
     }
-    m_layouts->setCheckBoxes(filter);
-    report::TppReport& layout = m_layouts->layoutFor(filter);
     if (Sender == B_Visualiza) {
-        layout.setDeviceType(QStringLiteral("Screen"));
-        Preview(Sender, &layout);
+        layout->setDeviceType(QStringLiteral("Screen"));
+        Preview(Sender, layout);
     } else {
-        layout.setDeviceType(QStringLiteral("Printer"));
-        layout.Print();
+        layout->setDeviceType(QStringLiteral("Printer"));
+        layout->Print();
     }
-}
-
-void TF_RelAcompanhamentoAdiantFornec::Q_RelatorioBeforeOpen(db::TQuery& DataSet)
-{
-    report::Q_RelatorioBeforeOpen(DataSet, m_queries->filter());
-}
-
-void TF_RelAcompanhamentoAdiantFornec::Q_SubRelatorioBeforeOpen(db::TQuery& DataSet)
-{
-    report::Q_SubRelatorioBeforeOpen(DataSet, m_queries->filter());
-}
-
-void TF_RelAcompanhamentoAdiantFornec::Q_RelatorioSinteticoBeforeOpen(db::TQuery& DataSet)
-{
-    report::Q_RelatorioSinteticoBeforeOpen(DataSet, m_queries->filter());
 }
 
 } // namespace keldo::reportwindow

@@ -8,7 +8,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
-namespace keldo::reporting {
+namespace keldo::pdf {
+
+using reporting::ReportError;
 
 namespace {
 
@@ -275,4 +277,4 @@ void PdfFont::write(PdfOutput& out, int number) const
     out.writeStream(cmap, {}, toUnicode());
 }
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

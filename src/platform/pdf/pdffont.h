@@ -14,7 +14,7 @@
 struct hb_face_t;
 struct hb_font_t;
 
-namespace keldo::reporting {
+namespace keldo::pdf {
 
 class PdfOutput;
 
@@ -52,4 +52,4 @@ private:
     double m_underlineThickness = 0.05;
 };
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

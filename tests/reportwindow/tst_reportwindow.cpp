@@ -20,6 +20,7 @@
 #include "tcxdateedit.h"
 #include "tdblookupcombobox.h"
 #include "scripteddialogservice.h"
+#include "advancereport.h"
 #include "reportqueries.h"
 #include "u_relacompanhamentoadiantfornec.h"
 
@@ -472,11 +473,13 @@ void TstReportWindow::failingExitCheckBlocksTheRun()
     QCOMPARE(previewWindows(), 0);
     QVERIFY(!m_form->ActionRunning());
     // Nothing of the run happened: the queries were not prepared.
-    QVERIFY(!m_form->Queries().Q_RelatorioSintetico.FindParam(QStringLiteral("pendente")) ||
-            m_form->Queries()
-                .Q_RelatorioSintetico.ParamByName(QStringLiteral("pendente"))
-                .Value()
-                .isNull());
+    QVERIFY(
+        !m_form->Report().queries().Q_RelatorioSintetico.FindParam(QStringLiteral("pendente")) ||
+        m_form->Report()
+            .queries()
+            .Q_RelatorioSintetico.ParamByName(QStringLiteral("pendente"))
+            .Value()
+            .isNull());
 }
 
 void TstReportWindow::periodCheck()
@@ -563,7 +566,8 @@ void TstReportWindow::imprimePrints()
         m_form->ppReport2().setDeviceType(QStringLiteral("Screen"));
     }
     // The synthetic query was prepared for the run and left for the engine to open.
-    QCOMPARE(m_form->Queries()
+    QCOMPARE(m_form->Report()
+                 .queries()
                  .Q_RelatorioSintetico.ParamByName(QStringLiteral("pendente"))
                  .Value()
                  .toString(),

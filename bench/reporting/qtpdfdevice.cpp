@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace keldo::reporting {
+namespace keldo::bench {
+
+using namespace reporting;
 
 QtPdfDevice::QtPdfDevice(QString fileName, int resolution)
     : m_fileName(std::move(fileName)), m_resolution(resolution)
@@ -70,4 +72,4 @@ void QtPdfDevice::abortJob()
         QFile::remove(m_fileName);
 }
 
-} // namespace keldo::reporting
+} // namespace keldo::bench

@@ -8,7 +8,9 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-namespace keldo::reporting {
+namespace keldo::pdf {
+
+using reporting::ReportError;
 
 namespace {
 
@@ -27,8 +29,8 @@ struct PdfOutput::Deflater
     }
 };
 
-PdfOutput::PdfOutput(const QString& fileName, Compression compression)
-    : m_fileName(fileName), m_compression(compression), m_file(fileName),
+PdfOutput::PdfOutput(const QString& fileName, const QString& displayName, Compression compression)
+    : m_displayName(displayName), m_compression(compression), m_file(fileName),
       m_deflater(std::make_unique<Deflater>())
 {
     if (!m_file.open(QIODevice::WriteOnly))
@@ -43,16 +45,12 @@ PdfOutput::PdfOutput(const QString& fileName, Compression compression)
     m_buffer.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
 
-PdfOutput::~PdfOutput()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
+PdfOutput::~PdfOutput() = default;
 
 void PdfOutput::fail() const
 {
     throw ReportError(
-        QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_fileName));
+        QStringLiteral("Não foi possível gravar o arquivo PDF '%1'.").arg(m_displayName));
 }
 
 int PdfOutput::reserve()
@@ -167,9 +165,12 @@ void PdfOutput::finish(int root, int info)
     appendInt(m_buffer, qint64(xref));
     m_buffer.append("\n%%EOF\n");
     flush();
-    // The file keeps the last bytes in a buffer of its own, and commit() does not see a failure
-    // to write them (a full disk): the file is renamed over the target cut short. Flush first.
-    if (!m_file.flush() || m_file.error() != QFileDevice::NoError || !m_file.commit())
+    // The file keeps the last bytes in a buffer of its own: a failure to write them (a full disk)
+    // shows only in the flush.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        fail();
+    m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
         fail();
 }
 
@@ -247,4 +248,4 @@ void PdfOutput::appendTextString(std::string& out, QStringView text)
     out.push_back('>');
 }
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

@@ -4,9 +4,9 @@
 // with a ToUnicode map (text can be searched and copied), pictures as image objects written on
 // first use, the report's outline as bookmarks, and the document information. A page is
 // written and forgotten as soon as it arrives: what stays is an offset per object and a number
-// per page. The file is written under a temporary name beside the target
-// and renamed when complete; a file that cannot be written is a ReportError, and a failed run
-// leaves the target as it was.
+// per page. The file is written under a temporary name beside the target (files::TemporaryBeside)
+// and renamed when complete; a file that cannot be written is a reporting::ReportError, and a
+// failed or abandoned run leaves the target as it was.
 
 #include "device.h"
 #include "pdfoutput.h"
@@ -18,7 +18,18 @@
 #include <string>
 #include <vector>
 
-namespace keldo::reporting {
+namespace keldo::files {
+class TemporaryBeside;
+}
+
+namespace keldo::pdf {
+
+using reporting::Device;
+using reporting::Page;
+using reporting::PageItem;
+using reporting::PageSetup;
+using reporting::Resources;
+using reporting::TextMetrics;
 
 class PdfFont;
 class PdfOutline;
@@ -61,6 +72,7 @@ private:
     PageSetup m_setup;
     std::shared_ptr<Resources> m_resources;
     std::unique_ptr<TextMetrics> m_metrics;
+    std::unique_ptr<files::TemporaryBeside> m_temporary;
     std::unique_ptr<PdfOutput> m_out;
     std::vector<std::unique_ptr<PdfFont>> m_faces;
     std::vector<int> m_faceObjects;
@@ -75,4 +87,4 @@ private:
     int m_pages = 0;
 };
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

@@ -27,6 +27,9 @@
 
 using namespace keldo::reporting;
 using namespace fixture;
+using keldo::bench::QtPdfDevice;
+using keldo::pdf::PdfDevice;
+using keldo::pdf::PdfOutput;
 
 namespace {
 

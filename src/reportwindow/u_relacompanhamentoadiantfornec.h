@@ -6,11 +6,12 @@
 // leaves it and has a lookup (button or F3) in the shared word-search dialog F_PesquisaGlobal5.
 // "&Visualiza" previews and "&Imprime" prints the chosen layout.
 //
-// The window fills a plain AdvanceFilter from its controls; the report's queries, their
-// before-open handlers and the layouts (report/) take only that value. It owns Q_Empresa, the
-// report queries and both layouts. Created per call by the report opener, owned by the
-// application object. Failed checks show their message, put the focus back and stop with the
-// silent abort; database errors leave the handlers for the module's error window.
+// The window fills a plain AdvanceFilter from its controls and hands it to its report run
+// (AdvanceReport), which checks the period, reads the data and returns the layout to preview or
+// print. It owns Q_Empresa and the run (the report queries and both layouts). Created per call by
+// the report opener, owned by the application object. Failed checks show their message, put the
+// focus back and stop with the silent abort; database errors leave the handlers for the module's
+// error window.
 
 #include "c_print_form5.h"
 #include "advancefilter.h"
@@ -37,7 +38,7 @@ class TcxDateEdit;
 class TDBLookupComboBox;
 } // namespace keldo::toolkit
 namespace keldo::report {
-class ReportQueries;
+class AdvanceReport;
 class AdvanceReportLayouts;
 } // namespace keldo::report
 
@@ -68,12 +69,10 @@ public:
     void edtOrdemVendaKeyDown(QObject* Sender, int& Key, toolkit::TShiftState Shift);
     void edtNumeroOrdemCompraKeyDown(QObject* Sender, int& Key, toolkit::TShiftState Shift);
     void B_VisualizaClick(QObject* Sender);
-    void Q_RelatorioBeforeOpen(db::TQuery& DataSet);
-    void Q_SubRelatorioBeforeOpen(db::TQuery& DataSet);
-    void Q_RelatorioSinteticoBeforeOpen(db::TQuery& DataSet);
 
-    report::ReportQueries& Queries() { return *m_queries; }
-    report::AdvanceReportLayouts& Layouts() { return *m_layouts; }
+    // The report run: its queries (with their before-open handlers) and its layouts.
+    report::AdvanceReport& Report() { return *m_report; }
+    report::AdvanceReportLayouts& Layouts();
     reporting::Report& ppReport1();
     reporting::Report& ppReport2();
 
@@ -115,8 +114,7 @@ private:
     void routePrintDialogs();
 
     std::unique_ptr<db::TQuery> m_empresa;
-    std::unique_ptr<report::ReportQueries> m_queries;
-    std::unique_ptr<report::AdvanceReportLayouts> m_layouts;
+    std::unique_ptr<report::AdvanceReport> m_report;
 };
 
 // The window the last call of the report opener created.

@@ -2,7 +2,7 @@
 
 #include "pdfoutput.h"
 
-namespace keldo::reporting {
+namespace keldo::pdf {
 
 namespace {
 
@@ -90,4 +90,4 @@ int PdfOutline::finish()
     return m_root;
 }
 
-} // namespace keldo::reporting
+} // namespace keldo::pdf

@@ -1,6 +1,7 @@
 #pragma once
-// The page list drawn into a PDF through QPdfWriter, page by page. Kept as the yardstick the
-// benchmarks hold PdfDevice (the "PDFFile" device) against; the report itself no longer uses it.
+// The page list drawn into a PDF through QPdfWriter, page by page: the yardstick the PDF
+// writer (pdf::PdfDevice) is held against, in the benchmark and in the writer's test; the report
+// itself does not use it.
 // A file that cannot be written is a ReportError; a failed run removes the partial file.
 
 #include "device.h"
@@ -12,8 +13,15 @@ class QPainter;
 class QPdfWriter;
 
 namespace keldo::reporting {
-
 class PagePainter;
+}
+
+namespace keldo::bench {
+
+using reporting::Device;
+using reporting::Page;
+using reporting::PageSetup;
+using reporting::Resources;
 
 class QtPdfDevice : public Device
 {
@@ -34,8 +42,8 @@ private:
     std::shared_ptr<Resources> m_resources;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PagePainter> m_pagePainter;
+    std::unique_ptr<reporting::PagePainter> m_pagePainter;
     int m_pages = 0;
 };
 
-} // namespace keldo::reporting
+} // namespace keldo::bench

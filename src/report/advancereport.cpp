@@ -1,0 +1,62 @@
+#include "advancereport.h"
+
+#include "advancereportlayouts.h"
+#include "reportqueries.h"
+
+namespace keldo::report {
+
+PeriodRefused::PeriodRefused(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+AdvanceReport::AdvanceReport(const QString& databaseName, db::Session* session)
+    : m_queries(std::make_unique<ReportQueries>(
+          m_filter, databaseName, session ? *session : db::Session::defaultSession())),
+      m_layouts(std::make_unique<AdvanceReportLayouts>(*m_queries))
+{
+}
+
+AdvanceReport::~AdvanceReport() = default;
+
+void AdvanceReport::checkPeriod(const AdvanceFilter& filter)
+{
+    if (const QString problem = periodError(filter); !problem.isEmpty())
+        throw PeriodRefused(problem);
+}
+
+void AdvanceReport::accept(const AdvanceFilter& filter)
+{
+    checkPeriod(filter);
+    m_filter = filter;
+}
+
+reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
+{
+    accept(filter);
+    if (m_filter.analitico)
+        m_queries->prepareAnalytic();
+    else
+        m_queries->prepareSynthetic();
+    m_layouts->setCheckBoxes(m_filter);
+    return m_layouts->layoutFor(m_filter);
+}
+
+db::TQuery& AdvanceReport::prepareRows(const AdvanceFilter& filter, ReportRows rows)
+{
+    accept(filter);
+    switch (rows) {
+    case ReportRows::Relatorio:
+        m_queries->prepareAnalytic();
+        return m_queries->Q_Relatorio;
+    case ReportRows::SubRelatorio:
+        m_queries->prepareAnalytic();
+        return m_queries->Q_SubRelatorio;
+    case ReportRows::Sintetico:
+        break;
+    }
+    m_queries->prepareSynthetic();
+    return m_queries->Q_RelatorioSintetico;
+}
+
+} // namespace keldo::report
