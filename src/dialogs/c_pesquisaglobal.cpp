@@ -1,54 +1,58 @@
 #include "c_pesquisaglobal.h"
 
 #include "searchtext.h"
-#include "statementreorder.h"
 
 #include "tdbgrid.h"
 #include "tquery.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace keldo::dialogs {
 
-using keldo::db::TQuery;
 using keldo::db::Variant;
 using keldo::toolkit::Bind;
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name) : TLookupForm(name)
+namespace {
+
+TLookupSettings settings()
 {
-    buildWindow();
-    buildMenus();
-    bindHandlers();
+    return {
+        .clientWidth = 426,
+        .clientHeight = 336,
+        .titleOrder = TTitleOrder::Statement,
+        .menus = {QStringLiteral("&Pesquisar"), false, QStringLiteral("&Localizar"),
+                  QStringLiteral("Pesquisar2")},
+        // The grid's menu only: Esc and F3 do nothing while the search panel has the focus.
+        .gridMenu = true,
+        // Enter in the search text is the panel menu's.
+        .enterSearches = false,
+    };
 }
 
-void TF_PesquisaGlobal::buildWindow()
-{
-    SetCaption(QStringLiteral("Pesquisa "));
-    SetClientSize(426, 336);
-    SetPosition(keldo::toolkit::TPosition::poScreenCenter);
-    startLayout(false);
-    buildSearchPanel();
-    finishLayout(Panel1);
+} // namespace
 
+TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name) : TLookupForm(name, settings())
+{
+    buildSearchPanel();
+    finishWindow();
+    Pesquisar2 = Localizar1;
     SetTabOrder({Word_Search, B_Pesquisa, RadioButton1, RadioButton2, RadioButton3, DBGrid1});
+
+    Events(B_Pesquisa).OnClick = Bind(this, &TF_PesquisaGlobal::B_PesquisaClick);
+    OnShow = Bind(this, &TF_PesquisaGlobal::FormShow);
 }
 
 void TF_PesquisaGlobal::buildSearchPanel()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* rows = new QVBoxLayout(Panel1);
     rows->setContentsMargins(6, 2, 6, 2);
     rows->setSpacing(2);
@@ -79,52 +83,15 @@ void TF_PesquisaGlobal::buildSearchPanel()
     RadioButton1->setChecked(true);
     modes->addStretch(1);
     auto* search = new QHBoxLayout;
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), Panel1);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    search->addWidget(Word_Search, 1);
-    search->addWidget(B_Pesquisa);
+    addSearchText(search);
+    addSearchButton(search);
     rows->addLayout(modes);
     rows->addLayout(search);
 }
 
-void TF_PesquisaGlobal::buildMenus()
-{
-    const TLookupMenus menus =
-        makeLookupMenus(this, {QStringLiteral("&Pesquisar"), false, QStringLiteral("&Localizar"),
-                               QStringLiteral("Pesquisar2")});
-    PopupMenu1 = menus.menu1;
-    Pesquisar1 = menus.search;
-    OK1 = menus.ok;
-    Cancela1 = menus.cancel;
-    PopupMenu2 = menus.menu2;
-    Pesquisar2 = menus.find;
-    // The grid's menu only: Esc and F3 do nothing while the search panel has the focus.
-    SetPopupMenu(PopupMenu1, DBGrid1);
-    SetPopupMenu(PopupMenu2, Panel1);
-}
-
-void TF_PesquisaGlobal::bindHandlers()
-{
-    bindLookupHandlers();
-    Events(B_Pesquisa).OnClick = Bind(this, &TF_PesquisaGlobal::B_PesquisaClick);
-    Events(OK1).OnClick = Bind(this, &TF_PesquisaGlobal::OK1Click);
-    Events(Cancela1).OnClick = Bind(this, &TF_PesquisaGlobal::Cancela1Click);
-    Events(Pesquisar1).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar1Click);
-    Events(Pesquisar2).OnClick = Bind(this, &TF_PesquisaGlobal::Pesquisar2Click);
-    DBGrid1->OnTitleClick = [this](int column) { DBGrid1TitleClick(column); };
-    OnShow = Bind(this, &TF_PesquisaGlobal::FormShow);
-}
-
 Variant TF_PesquisaGlobal::Open()
 {
-    struct CloseQuery
-    {
-        TQuery* query;
-        ~CloseQuery() { query->Close(); }
-    } closeQuery{Query};
-
+    const TCloseOnExit closeQuery{Query};
     Variant result;
     if (ShowModal() == keldo::toolkit::mrOk && Query->Active()) {
         result = Query->Fields(ResultField - 1).Value();
@@ -179,21 +146,9 @@ void TF_PesquisaGlobal::FormShow(QObject*)
     Query->Open();
 }
 
-void TF_PesquisaGlobal::Pesquisar1Click(QObject*)
+void TF_PesquisaGlobal::Pesquisar2Click(QObject* Sender)
 {
-    Click(B_Pesquisa);
-}
-
-void TF_PesquisaGlobal::DBGrid1TitleClick(int Column)
-{
-    if (TQuery* query = DBGrid1->DataSet())
-        reorderByTitle(*query, query->Fields(Column).FieldName());
-}
-
-void TF_PesquisaGlobal::Pesquisar2Click(QObject*)
-{
-    Click(B_Pesquisa);
-    SetActiveControl(DBGrid1);
+    Localizar1Click(Sender);
 }
 
 } // namespace keldo::dialogs

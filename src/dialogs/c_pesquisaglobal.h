@@ -17,14 +17,10 @@
 
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -46,29 +42,21 @@ public:
 
     void B_PesquisaClick(QObject* Sender);
     void FormShow(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void DBGrid1TitleClick(int Column);
+    using TLookupForm::DBGrid1DblClick;
+    using TLookupForm::DBGrid1TitleClick;
     void Pesquisar2Click(QObject* Sender);
 
-    QWidget* Panel1 = nullptr;
+    using TLookupForm::B_Pesquisa;
+    using TLookupForm::DBGrid1;
     QLabel* Label1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QPushButton* B_Pesquisa = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
+    // The entry of PopupMenu2.
     QAction* Pesquisar2 = nullptr;
 
 private:
-    void buildWindow();
     void buildSearchPanel();
-    void buildMenus();
-    void bindHandlers();
     void setSearchParameter();
 
     std::vector<keldo::db::Variant> Results;

@@ -16,16 +16,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QWidget;
-
 namespace keldo::dialogs {
 
 class TF_PesquisaGlobal2 : public TLookupForm
@@ -38,36 +28,24 @@ public:
     // row with its own type, or Null. DefaultField and DefaultOperator count from 1.
     keldo::db::Variant Open(const QString& SQL, int ResultField, int DefaultField,
                             int DefaultOperator, pgStyle Style);
-    QString Predicado(const QString& operador, const QString& valor) const;
+    using TLookupForm::Predicado;
 
     void B_PesquisaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void DBGrid1TitleClick(int Column);
-    void Localizar1Click(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
+    using TLookupForm::DBGrid1DblClick;
+    using TLookupForm::DBGrid1TitleClick;
+    using TLookupForm::Localizar1Click;
+    using TLookupForm::Word_SearchKeyDown;
     void FormShow(QObject* Sender);
     void DBGrid1KeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
 
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QPushButton* B_Pesquisa = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
-
-private:
-    void buildWindow();
-    void buildSearchPanel();
-    void buildMenus();
-    void bindHandlers();
+    using TLookupForm::B_Pesquisa;
+    using TLookupForm::ComboBox1;
+    using TLookupForm::ComboBox2;
+    using TLookupForm::DBGrid1;
+    using TLookupForm::Localizar1;
+    using TLookupForm::RadioIdentico;
+    using TLookupForm::RadioMaiuscula;
+    using TLookupForm::RadioMinuscula;
 };
 
 // The module-wide instance; created at load, emptied by LibExit before it is freed.

@@ -11,20 +11,10 @@
 // application object's error handling with the dialog left open. Several matches of a search end
 // it with the silent abort.
 
-#include "variant.h"
 #include "lookupform.h"
+#include "variant.h"
 
 #include <QString>
-
-#include <memory>
-
-class QAction;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QToolButton;
-class QWidget;
 
 namespace keldo::db {
 class TQuery;
@@ -53,46 +43,30 @@ public:
 
     // Comparison part of the search predicate for an operator item and a search value: a quoted
     // literal (quotes doubled) after LIKE or the operator.
-    QString Predicado(const QString& operador, const QString& valor) const;
+    using TLookupForm::Predicado;
 
     // 1 while the current call has the search panel (pgWordSearch), 0 otherwise.
-    int Tag() const { return m_tag; }
+    using TLookupForm::Tag;
 
     // Handlers, as bound in the window.
-    void Pesquisar1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
+    using TLookupForm::DBGrid1DblClick;
+    using TLookupForm::DBGrid1TitleClick;
+    using TLookupForm::Localizar1Click;
+    using TLookupForm::Word_SearchChange;
+    using TLookupForm::Word_SearchKeyDown;
     void B_LocalizaClick(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
-    // `Column` is the clicked column's field index in the query.
-    void DBGrid1TitleClick(int Column);
     void QueryAfterOpen(keldo::db::TQuery& DataSet);
     void FormShow(QObject* Sender);
 
     // Components, named as in the window.
-    QToolButton* B_Localiza = nullptr;
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
-
-private:
-    void buildWindow();
-    void buildSearchPanel();
-    void buildMenus();
-    void bindHandlers();
-    void fillColumnList(int DefaultField);
-
-    int m_tag = 0;
+    using TLookupForm::B_Localiza;
+    using TLookupForm::ComboBox1;
+    using TLookupForm::ComboBox2;
+    using TLookupForm::DBGrid1;
+    using TLookupForm::Localizar1;
+    using TLookupForm::RadioIdentico;
+    using TLookupForm::RadioMaiuscula;
+    using TLookupForm::RadioMinuscula;
 };
 
 // The module-wide instance; created at load, emptied by LibExit before it is freed.

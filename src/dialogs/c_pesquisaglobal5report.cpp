@@ -4,17 +4,14 @@
 
 #include "dialogservice.h"
 #include "hourglass.h"
-#include "keys.h"
 #include "tdbgrid.h"
 #include "tquery.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
@@ -82,77 +79,48 @@ QToolButton* markButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
+TLookupSettings settings()
+{
+    return {
+        .clientWidth = 526,
+        .clientHeight = 380,
+        .localiza = true,
+        .panelHeight = 57,
+        .gridName = QStringLiteral("cxGrid1"),
+        .centredTitles = true,
+        .titleOrder = TTitleOrder::Off,
+        .menus = {QStringLiteral("&Localizar"), true, QStringLiteral("Localizar"),
+                  QStringLiteral("Localizar1")},
+        .findMenuOnText = true,
+        // Marks go to the local cache only; nothing ever applies them to the database.
+        .cachedUpdates = true,
+    };
+}
+
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(const QString& name)
-    : TForm(name), m_query(std::make_unique<TQuery>())
+    : TLookupForm(name, settings())
 {
-    Query = m_query.get();
-    Query->SetName(QStringLiteral("Query"));
-    Query->SetDatabaseName(QStringLiteral("Data_Base"));
-    // Marks go to the local cache only; nothing ever applies them to the database.
-    Query->SetCachedUpdates(true);
-    buildWindow();
-    buildMenus();
-    bindHandlers();
-}
-
-TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report()
-{
-    // The grid goes with the widgets after the query; unlink it first.
-    cxGrid1->SetDataSet(nullptr);
-}
-
-void TF_PesquisaGlobal5Report::buildWindow()
-{
-    SetCaption(QStringLiteral("Pesquisa "));
-    SetClientSize(526, 380);
-    SetPosition(keldo::toolkit::TPosition::poScreenCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    const TLookupToolBar bar = makeLookupToolBar(this, true);
-    ToolBar1 = bar.bar;
-    B_OK = bar.ok;
-    B_Cancela = bar.cancel;
-    B_Localiza = bar.localiza;
-    layout->addWidget(ToolBar1);
     buildSearchPanel();
-    layout->addWidget(Panel1);
-
-    cxGrid1 = new keldo::toolkit::TDBGrid(this, QStringLiteral("cxGrid1"));
-    cxGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    cxGrid1->SetDataSet(Query);
-    layout->addWidget(cxGrid1, 1);
+    finishWindow();
+    cxGrid1 = DBGrid1;
     buildSelectionPanel();
-    layout->addWidget(pnlMultiplasSelecao);
-
+    layout()->addWidget(pnlMultiplasSelecao);
     SetTabOrder({ComboBox1, ComboBox2, Word_Search, chkAtivos, chkInativos, RadioMaiuscula,
                  RadioMinuscula, RadioIdentico, cxGrid1});
     SetActiveControl(Word_Search);
+    bindHandlers();
 }
 
 void TF_PesquisaGlobal5Report::buildSearchPanel()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(57);
     auto* row = new QHBoxLayout(Panel1);
     row->setContentsMargins(6, 2, 6, 2);
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
     auto* fields = new QHBoxLayout;
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(130);
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operatorItems());
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    fields->addWidget(ComboBox1);
-    fields->addWidget(ComboBox2);
-    fields->addWidget(Word_Search, 1);
+    addColumnFields(fields, 130, operatorItems());
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* situation = new QHBoxLayout(pnlAtivo);
@@ -167,12 +135,8 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     situation->addStretch(1);
     left->addLayout(fields);
     left->addWidget(pnlAtivo);
-    const TCaseButtons cases = makeCaseButtons(Panel1);
-    RadioMaiuscula = cases.upper;
-    RadioMinuscula = cases.lower;
-    RadioIdentico = cases.identical;
     row->addLayout(left, 1);
-    row->addWidget(cases.group);
+    addCaseButtons(row);
 }
 
 void TF_PesquisaGlobal5Report::buildSelectionPanel()
@@ -194,36 +158,10 @@ void TF_PesquisaGlobal5Report::buildSelectionPanel()
     row->addStretch(1);
 }
 
-void TF_PesquisaGlobal5Report::buildMenus()
-{
-    const TLookupMenus menus =
-        makeLookupMenus(this, {QStringLiteral("&Localizar"), true, QStringLiteral("Localizar"),
-                               QStringLiteral("Localizar1")});
-    PopupMenu1 = menus.menu1;
-    Pesquisar1 = menus.search;
-    OK1 = menus.ok;
-    Cancela1 = menus.cancel;
-    PopupMenu2 = menus.menu2;
-    Localizar1 = menus.find;
-    SetPopupMenu(PopupMenu1);
-    SetPopupMenu(PopupMenu2, Word_Search);
-}
-
 void TF_PesquisaGlobal5Report::bindHandlers()
 {
     using Self = TF_PesquisaGlobal5Report;
-    Events(B_OK).OnClick = Bind(this, &Self::B_OKClick);
-    Events(B_Cancela).OnClick = Bind(this, &Self::B_CancelaClick);
     Events(B_Localiza).OnClick = Bind(this, &Self::B_LocalizaClick);
-    Events(OK1).OnClick = Bind(this, &Self::OK1Click);
-    Events(Cancela1).OnClick = Bind(this, &Self::Cancela1Click);
-    Events(Pesquisar1).OnClick = Bind(this, &Self::Pesquisar1Click);
-    Events(Localizar1).OnClick = Bind(this, &Self::Localizar1Click);
-    Events(Word_Search).OnChange = Bind(this, &Self::Word_SearchChange);
-    Events(Word_Search).OnKeyDown = [this](QObject* sender, int& key,
-                                           keldo::toolkit::TShiftState shift) {
-        Word_SearchKeyDown(sender, key, shift);
-    };
     Events(chkAtivos).OnClick = Bind(this, &Self::chkAtivosClick);
     Events(chkInativos).OnClick = Bind(this, &Self::chkInativosClick);
     Events(b_SelecionarTodos).OnClick = Bind(this, &Self::b_SelecionarTodosClick);
@@ -243,13 +181,8 @@ void TF_PesquisaGlobal5Report::bindHandlers()
 
 void TF_PesquisaGlobal5Report::rebuildText()
 {
-    keldo::db::TStrings& lines = Query->SQL();
-    lines.BeginUpdate();
-    lines.Clear();
-    for (const QString& line : {QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
-                                QStringLiteral(") T "), whereMarker(), orderMarker()})
-        lines.Add(line);
-    lines.EndUpdate();
+    setStatement({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
+                  QStringLiteral(") T "), whereMarker(), orderMarker()});
 }
 
 void TF_PesquisaGlobal5Report::prepare()
@@ -267,9 +200,7 @@ void TF_PesquisaGlobal5Report::prepare()
     // Column bookkeeping that the after-open layout needs, from the field names.
     m_listedFields = -1;
     Query->Open();
-    B_Localiza->setVisible(true);
-    Panel1->setVisible(true);
-    Pesquisar1->setEnabled(true);
+    showSearchPanel(true);
 
     const QStringList names = Query->FieldNames();
     ComboBox1->clear();
@@ -330,11 +261,7 @@ void TF_PesquisaGlobal5Report::layoutColumns()
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
 {
-    struct CloseQuery
-    {
-        TQuery* query;
-        ~CloseQuery() { query->Close(); }
-    } closeQuery{Query};
+    const TCloseOnExit closeQuery{Query};
     // Errors are not turned into a cancel: the parameters are reset and the error goes on to
     // the caller, so that a failure never looks like the user's choice.
     try {
@@ -378,44 +305,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::results()
     return list;
 }
 
-QString TF_PesquisaGlobal5Report::Predicado(const QString& operador, const QString& valor) const
-{
-    return keldo::dialogs::Predicado(operador, valor);
-}
-
-void TF_PesquisaGlobal5Report::B_OKClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrOk);
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject*)
-{
-    SetModalResult(keldo::toolkit::mrCancel);
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject*)
-{
-    Click(B_Localiza);
-}
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject*)
-{
-    Click(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject*)
-{
-    Click(B_Cancela);
-}
-
-void TF_PesquisaGlobal5Report::Localizar1Click(QObject*)
-{
-    // Several matches end the search with the silent abort, which also skips the focus move.
-    Click(B_Localiza);
-    if (isVisible())
-        SetActiveControl(cxGrid1);
-}
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
     if (m_situation && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
@@ -429,8 +318,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
         Query->Close();
         // A fresh text (and a fresh reading) drops every mark made so far.
         rebuildText();
-        replaceSearchBlock(Query->SQL(), ComboBox1->currentText(), Word_Search->text(),
-                           caseMode(RadioMaiuscula, RadioMinuscula), ComboBox2->currentText());
+        searchByColumn();
         if (m_situation) {
             const QString& flag = parametrosPesquisa.nomeCampoAtivo;
             const bool active = chkAtivos->isChecked();
@@ -442,19 +330,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
         }
         Query->Open();
     }
-    if (countSingleMatch(*Query) == 1)
-        Click(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*)
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchKeyDown(QObject*, int& Key, keldo::toolkit::TShiftState)
-{
-    if (Key == keldo::toolkit::VK_RETURN)
-        Click(B_Localiza);
+    acceptSingleMatch();
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(QObject*)

@@ -15,7 +15,7 @@
 // abort, one match accepts at once.
 
 #include "c_pesquisaglobal5.h"
-#include "tform.h"
+#include "lookupform.h"
 #include "tparametrospesquisa.h"
 
 #include <QColor>
@@ -24,49 +24,35 @@
 
 #include <memory>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
 class QToolButton;
 class QWidget;
 
-namespace keldo::db {
-class TQuery;
-}
 namespace keldo::toolkit {
 class TDBGrid;
 }
 
 namespace keldo::dialogs {
 
-class TF_PesquisaGlobal5Report : public keldo::toolkit::TForm
+class TF_PesquisaGlobal5Report : public TLookupForm
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(
         const QString& name = QStringLiteral("F_PesquisaGlobal5Report"));
-    ~TF_PesquisaGlobal5Report() override;
 
     TParametrosPesquisa parametrosPesquisa;
 
     // Shows the dialog modally; the accepted values as text, or none.
     std::unique_ptr<QStringList> Open();
-    QString Predicado(const QString& operador, const QString& valor) const;
-    int Tag() const { return m_tag; }
+    using TLookupForm::Predicado;
+    using TLookupForm::Tag;
 
     // Handlers, as bound in the window.
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
+    using TLookupForm::Localizar1Click;
+    using TLookupForm::Word_SearchChange;
+    using TLookupForm::Word_SearchKeyDown;
     void B_LocalizaClick(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
-    void Word_SearchKeyDown(QObject* Sender, int& Key, keldo::toolkit::TShiftState Shift);
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);
     void cxGrid1DBTableView1CustomDrawCell(int Record, int Field, QColor& Background, QColor& Text);
@@ -80,19 +66,14 @@ public:
 
     // Components, named as in the window. The grid's columns are its query's fields: in
     // multi-selection mode field 0 (SEL) is the check-box column.
-    keldo::db::TQuery* Query = nullptr;
     keldo::toolkit::TDBGrid* cxGrid1 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* B_OK = nullptr;
-    QToolButton* B_Cancela = nullptr;
-    QToolButton* B_Localiza = nullptr;
-    QWidget* Panel1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Word_Search = nullptr;
-    QRadioButton* RadioMaiuscula = nullptr;
-    QRadioButton* RadioMinuscula = nullptr;
-    QRadioButton* RadioIdentico = nullptr;
+    using TLookupForm::B_Localiza;
+    using TLookupForm::ComboBox1;
+    using TLookupForm::ComboBox2;
+    using TLookupForm::Localizar1;
+    using TLookupForm::RadioIdentico;
+    using TLookupForm::RadioMaiuscula;
+    using TLookupForm::RadioMinuscula;
     QWidget* pnlAtivo = nullptr;
     QCheckBox* chkAtivos = nullptr;
     QCheckBox* chkInativos = nullptr;
@@ -100,18 +81,10 @@ public:
     QToolButton* b_SelecionarTodos = nullptr;
     QToolButton* b_DesmarcarTodos = nullptr;
     QToolButton* b_InverterSelecao = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Pesquisar1 = nullptr;
-    QAction* OK1 = nullptr;
-    QAction* Cancela1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Localizar1 = nullptr;
 
 private:
-    void buildWindow();
     void buildSearchPanel();
     void buildSelectionPanel();
-    void buildMenus();
     void bindHandlers();
     void prepare();
     void rebuildText();
@@ -120,8 +93,6 @@ private:
     void setAllSelections(int mode);
     void toggleSelection(int record);
 
-    std::unique_ptr<keldo::db::TQuery> m_query;
-    int m_tag = 0;
     bool m_multi = false;
     bool m_situation = false;
     int m_activeField = -1;
