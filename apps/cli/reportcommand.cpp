@@ -5,6 +5,7 @@
 #include "layoutoutput.h"
 
 #include "tdatabase.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "formatting.h"
 #include "advancereportlayouts.h"

@@ -9,6 +9,7 @@
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tdatetime.h"
 #include "reportqueries.h"

@@ -4,6 +4,8 @@
 #include "statementreorder.h"
 
 #include "tdbgrid.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "c_pesquisaglobal5.h"
 
 #include "searchtext.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "exceptions.h"
 #include "hourglass.h"

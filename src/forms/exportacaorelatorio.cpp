@@ -4,6 +4,7 @@
 #include "dialogservice.h"
 #include "hourglass.h"
 #include "planilharelatorio.h"
+#include "report.h"
 #include "reporterror.h"
 #include "tapplication.h"
 #include "tquery.h"

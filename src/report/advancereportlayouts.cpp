@@ -2,9 +2,14 @@
 
 #include "advancequeries.h"
 #include "analyticlayout.h"
+#include "reportqueries.h"
 #include "syntheticlayout.h"
 
 #include "u_keldo.h"
+
+#include "tfield.h"
+#include "aliases.h"
+#include "querypipeline.h"
 
 namespace keldo::report {
 

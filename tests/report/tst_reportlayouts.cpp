@@ -4,13 +4,17 @@
 // boxes the run sets, the logo fetched once per layout object and the user label.
 
 #include "advancereportlayouts.h"
+#include "reportqueries.h"
 #include "advancefixture.h"
 
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
+#include "tparam.h"
+#include "tquery.h"
 #include "formatting.h"
 #include "tdatetime.h"
+#include "aliases.h"
 #include "pagelist.h"
 #include "pagelistdevice.h"
 
