@@ -8,6 +8,16 @@ build="${KELDO_BUILD_DIR:-$root/build}"
 echo "Checking the formatting of the sources (.clang-format)"
 (cd "$root" && find src apps tests bench -name '*.cpp' -o -name '*.h' | sort |
     xargs clang-format --dry-run -Werror)
+echo "Checking that only the data layer and its own tests reach its internal headers"
+if grep -rlE '#include "(.*/)?internal/' "$root/src" "$root/apps" "$root/tests" "$root/bench" |
+    grep -v -e "^$root/src/platform/db/" -e "^$root/tests/platform/db/" -e "^$root/bench/db/"; then
+    echo "the files above include internal headers of the data layer" >&2
+    exit 1
+fi
+echo "Checking the depth of the project's include chains"
+# The form and dialog class hierarchies (base class headers one below the other) make the
+# deepest chain 7 headers long; the limit keeps every other chain from growing past them.
+python3 "$root/scripts/include-depth.py" --build "$build" --max-depth 7
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure -j 2 --timeout 600

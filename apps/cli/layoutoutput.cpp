@@ -3,6 +3,7 @@
 #include "interruptcleanup.h"
 #include "pdfdevice.h"
 #include "pngdevice.h"
+#include "report.h"
 
 #include <QDir>
 #include <QScopeGuard>

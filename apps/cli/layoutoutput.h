@@ -6,7 +6,7 @@
 // the targets as they were. Errors throw std::runtime_error with a message meant for the user;
 // database errors pass through unchanged.
 
-#include "aliases.h"
+#include "aliasesfwd.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,6 +9,7 @@
 #include "formatting.h"
 #include "planilharelatorio.h"
 #include "tdatabase.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QDate>

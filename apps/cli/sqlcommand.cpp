@@ -3,9 +3,9 @@
 #include "csvwriter.h"
 
 #include "errors.h"
-#include "paramparser.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 #include "tdatabase.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "tdatetime.h"
 
@@ -72,8 +72,7 @@ void assignParam(TParam& param, const QString& value)
 
 int translateOnly(const Options& options, std::FILE* out)
 {
-    const ParsedStatement parsed = parseParameters(options.statement);
-    for (const std::string& statement : SqliteDriver::translate(parsed.text))
+    for (const std::string& statement : sqlite::statements(options.statement))
         print(out, QString::fromStdString(statement) + QLatin1String(";\n"));
     return Success;
 }

@@ -3,6 +3,7 @@
 #include "embeddeddatabase.h"
 #include "errors.h"
 #include "tdatabase.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QFileInfo>

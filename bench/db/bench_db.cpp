@@ -5,8 +5,9 @@
 //    (a comparison) scans, for contrast.
 // usage: bench_db [ROWS]
 
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include <QTemporaryDir>
@@ -114,10 +115,10 @@ int main(int argc, char* argv[])
     database.SetParams({QStringLiteral("PATH=") + path});
     database.Open();
     const std::string sql = "select chave, doc, valor, data from doc order by chave";
-    for (const std::string& native : SqliteDriver::translate(QString::fromStdString(sql))) {
+    for (const std::string& native : sqlite::statements(QString::fromStdString(sql))) {
         start = Clock::now();
         std::printf("the same statement stepped natively: %.0f ms\n",
-                    stepNatively(SqliteDriver::nativeHandle(database.Handle()), native));
+                    stepNatively(sqlite::nativeHandle(database.Handle()), native));
     }
     TQuery query;
     query.SetDatabaseName(QStringLiteral("BENCH"));

@@ -14,9 +14,11 @@
 #include "benchdata.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
-#include "paramparser.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
+#include "statementtext.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "tdatetime.h"
 #include "advancequeries.h"
@@ -64,21 +66,20 @@ struct Stopwatch
 // The SQLite text of a query's statement as its before-open handler leaves it.
 std::string translated(db::TQuery& q)
 {
-    const db::ParsedStatement parsed = db::parseParameters(q.SQL().Text());
-    return db::SqliteDriver::translate(parsed.text).at(0);
+    return db::sqlite::statements(q.SQL().Text()).at(0);
 }
 
 // Binds the query's parameter values by marker order as the driver does, steps every row.
 double stepBare(sqlite3* handle, db::TQuery& q, long long& rows)
 {
-    const db::ParsedStatement parsed = db::parseParameters(q.SQL().Text());
-    const std::string sql = db::SqliteDriver::translate(parsed.text).at(0);
+    const QStringList markers = db::driverMarkers(q.SQL().Text());
+    const std::string sql = translated(q);
     sqlite3_stmt* stmt = nullptr;
     Stopwatch watch;
     if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
-    for (int i = 0; i < parsed.occurrences.size(); ++i) {
-        const db::TParam& p = q.ParamByName(parsed.occurrences[i]);
+    for (int i = 0; i < markers.size(); ++i) {
+        const db::TParam& p = q.ParamByName(markers[i]);
         const int n = i + 1;
         if (p.DataType() == db::ftString)
             sqlite3_bind_text(stmt, n, p.AsString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -134,7 +135,7 @@ Figures analyticRun(const std::string& path)
     fig.wall = run.wallSeconds();
     fig.cpu = run.cpuSeconds();
     // The same statements stepped bare, for the split of the time.
-    sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
+    sqlite3* handle = db::sqlite::nativeHandle(database->Handle());
     long long n = 0;
     report::Q_RelatorioBeforeOpen(q.Q_Relatorio, q.filter());
     fig.bareMain = stepBare(handle, q.Q_Relatorio, n);
@@ -158,7 +159,7 @@ Figures syntheticRun(const std::string& path)
     fig.cpu = run.cpuSeconds();
     long long n = 0;
     fig.bareMain =
-        stepBare(db::SqliteDriver::nativeHandle(database->Handle()), q.Q_RelatorioSintetico, n);
+        stepBare(db::sqlite::nativeHandle(database->Handle()), q.Q_RelatorioSintetico, n);
     return fig;
 }
 
@@ -177,7 +178,7 @@ bool measure(bool analytic, const std::string& path, Figures& fig, long& peakKb)
             if (const char* pragmas = std::getenv("KELDO_BENCH_PRAGMAS")) {
                 // Experiments with the connection's settings (page cache, memory mapping).
                 const std::string text = pragmas;
-                db::SqliteDriver::addConnectionInitializer("bench-pragmas", [text](sqlite3* h) {
+                db::sqlite::addConnectionInitializer("bench-pragmas", [text](sqlite3* h) {
                     sqlite3_exec(h, text.c_str(), nullptr, nullptr, nullptr);
                 });
             }
@@ -204,7 +205,7 @@ void printPlans(const std::string& path)
 {
     embedded::installEmbeddedDatabase();
     auto database = bench::openDatabase(path);
-    sqlite3* handle = db::SqliteDriver::nativeHandle(database->Handle());
+    sqlite3* handle = db::sqlite::nativeHandle(database->Handle());
     report::AdvanceReport advanceReport(bench::kDatabaseName);
     report::ReportQueries& q = advanceReport.queries();
     const report::AdvanceFilter f = bench::benchFilter(true);
@@ -254,14 +255,14 @@ void dumpStatements(const std::string& path, const std::string& folder)
     report::Q_RelatorioSinteticoBeforeOpen(q.Q_RelatorioSintetico, bench::benchFilter(false));
     std::filesystem::create_directories(folder);
     for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico}) {
-        const db::ParsedStatement parsed = db::parseParameters(query->SQL().Text());
+        const QStringList markers = db::driverMarkers(query->SQL().Text());
         const std::string file = folder + "/" + query->Name().toStdString() + ".sql";
         std::FILE* out = std::fopen(file.c_str(), "w");
         if (!out)
             throw std::runtime_error("cannot write " + file);
-        for (int i = 0; i < parsed.occurrences.size(); ++i)
+        for (int i = 0; i < markers.size(); ++i)
             std::fprintf(out, ".parameter set ?%d %s\n", i + 1,
-                         shellLiteral(query->ParamByName(parsed.occurrences[i])).c_str());
+                         shellLiteral(query->ParamByName(markers[i])).c_str());
         std::fprintf(out, "%s;\n", translated(*query).c_str());
         if (std::fclose(out) != 0)
             throw std::runtime_error("cannot write " + file);

@@ -10,6 +10,7 @@
 #include "advancereport.h"
 #include "databasefile.h"
 #include "embeddeddatabase.h"
+#include "tfield.h"
 #include "reportqueries.h"
 #include "tdatabase.h"
 #include "tdatetime.h"

@@ -4,6 +4,7 @@
 #include "u_keldo.h"
 #include "tdatabase.h"
 #include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "formatting.h"
 #include "dispatch.h"

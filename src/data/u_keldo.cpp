@@ -1,6 +1,7 @@
 #include "u_keldo.h"
 
 #include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "formatting.h"
 

@@ -3,6 +3,8 @@
 #include "searchtext.h"
 
 #include "tdbgrid.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "c_pesquisaglobal5.h"
 
 #include "searchtext.h"
+#include "tfield.h"
 
 #include "hourglass.h"
 #include "tdbgrid.h"

@@ -5,6 +5,7 @@
 #include "dialogservice.h"
 #include "hourglass.h"
 #include "tdbgrid.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include <QCheckBox>

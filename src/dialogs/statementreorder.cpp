@@ -5,6 +5,7 @@
 #include "dialogservice.h"
 #include "exceptions.h"
 #include "hourglass.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QStringList>

@@ -2,16 +2,15 @@
 
 #include "suitefunctions.h"
 
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 
 namespace keldo::embedded {
 
 void installEmbeddedDatabase()
 {
-    keldo::db::SqliteDriver::addConnectionInitializer("keldo.embedded.suite-functions",
-                                                      registerSuiteFunctions);
-    keldo::db::SqliteDriver::addCompanionInitializer("keldo.embedded.session-state",
-                                                     copySessionState);
+    keldo::db::sqlite::addConnectionInitializer("keldo.embedded.suite-functions",
+                                                registerSuiteFunctions);
+    keldo::db::sqlite::addCompanionInitializer("keldo.embedded.session-state", copySessionState);
 }
 
 } // namespace keldo::embedded

@@ -1,6 +1,7 @@
 #include "planilharelatorio.h"
 
 #include "formatting.h"
+#include "tfield.h"
 #include "tquery.h"
 
 namespace keldo::exporting {

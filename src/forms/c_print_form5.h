@@ -19,7 +19,7 @@
 // the preview window owned by the application object and releases it when the preview ends,
 // also when it raises. Errors leave the handlers through the dispatch point.
 
-#include "aliases.h"
+#include "aliasesfwd.h"
 #include "tform.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "hourglass.h"
 #include "planilharelatorio.h"
 #include "printing.h"
+#include "report.h"
 #include "reporterror.h"
 #include "tapplication.h"
 #include "tquery.h"

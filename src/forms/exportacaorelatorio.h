@@ -11,7 +11,7 @@
 // export leaves no partial file and an existing file as it was. All messages go through the
 // toolkit's dialog service.
 
-#include "aliases.h"
+#include "aliasesfwd.h"
 #include "txlsreadwrite.h"
 
 #include <QString>

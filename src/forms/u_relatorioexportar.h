@@ -11,7 +11,7 @@
 
 #include "c_consult_form5.h"
 
-#include "aliases.h"
+#include "aliasesfwd.h"
 
 #include <QPointer>
 

@@ -2,7 +2,9 @@
 
 #include "tnumedit.h"
 #include "formatting.h"
+#include "report.h"
 #include "reporterror.h"
+#include "viewer.h"
 #include "dialogservice.h"
 #include "dispatch.h"
 

@@ -9,8 +9,7 @@
 // Errors of the engine (rendering, going to a page, printing) go through the dispatch point to
 // the module's error handling; the window stays open.
 
-#include "aliases.h"
-#include "viewer.h"
+#include "aliasesfwd.h"
 #include "tform.h"
 
 class QComboBox;
@@ -24,6 +23,10 @@ class QToolButton;
 namespace keldo::dialogs {
 class TNumEdit;
 }
+namespace keldo::reportviewer {
+class Viewer;
+using TppViewer = Viewer;
+} // namespace keldo::reportviewer
 
 namespace keldo::forms {
 

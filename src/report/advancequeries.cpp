@@ -1,6 +1,7 @@
 #include "advancequeries.h"
 
 #include "alterablocossql.h"
+#include "tparam.h"
 #include "tquery.h"
 
 namespace keldo::report {

@@ -2,10 +2,15 @@
 
 #include "advancequeries.h"
 #include "analyticlayout.h"
+#include "reportqueries.h"
 #include "syntheticlayout.h"
 
 #include "formatting.h"
 #include "u_keldo.h"
+
+#include "tfield.h"
+#include "aliases.h"
+#include "querypipeline.h"
 
 namespace keldo::report {
 

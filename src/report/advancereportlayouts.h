@@ -15,14 +15,15 @@
 // pipelines close what they opened); the logo is fetched at most once per layout object and
 // any failure to get it leaves the picture empty without a word.
 
-#include "reportqueries.h"
-
 #include "enginenames.h"
 
 #include <memory>
 #include <optional>
 
 namespace keldo::report {
+
+struct AdvanceFilter;
+class ReportQueries;
 
 class AdvanceReportLayouts
 {

@@ -2,6 +2,8 @@
 
 #include "layoutbuilding.h"
 
+#include "aliases.h"
+
 namespace keldo::report {
 
 using namespace layout;

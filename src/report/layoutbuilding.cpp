@@ -1,5 +1,7 @@
 #include "layoutbuilding.h"
 
+#include "aliases.h"
+
 namespace keldo::report::layout {
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "enginenames.h"
 
+#include "textcomponents.h"
+
 namespace keldo::report::layout {
 
 // Arial in the given size and style, as the layouts use it.

@@ -4,6 +4,7 @@
 #include "statements.h"
 
 #include "backgroundopen.h"
+#include "tfield.h"
 
 namespace keldo::report {
 

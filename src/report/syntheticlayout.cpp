@@ -3,6 +3,8 @@
 #include "analyticlayout.h"
 #include "layoutbuilding.h"
 
+#include "aliases.h"
+
 namespace keldo::report {
 
 using namespace layout;

@@ -4,6 +4,8 @@
 #include "workstationclock.h"
 #include "c_pesquisaglobal5.h"
 #include "tnumedit.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "report.h"
 #include "dialogservice.h"

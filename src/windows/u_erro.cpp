@@ -5,6 +5,8 @@
 #include "dialogservice.h"
 #include "exceptions.h"
 #include "tapplication.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "u_keldo.h"
 

@@ -1,9 +1,11 @@
 #include "u_processarcontabilizacaoinconsistencia.h"
 
+#include "aliases.h"
 #include "dbgridmodel.h"
 #include "formatting.h"
 #include "printing.h"
 #include "querypipeline.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "u_keldo.h"
 

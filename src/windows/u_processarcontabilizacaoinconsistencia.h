@@ -10,7 +10,7 @@
 
 #include "c_form5.h"
 
-#include "aliases.h"
+#include "aliasesfwd.h"
 
 #include <QStringList>
 

@@ -4,6 +4,7 @@
 #include "alterablocossql.h"
 #include "substituitexto.h"
 #include "tdatabase.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QtTest>

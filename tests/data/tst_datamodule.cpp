@@ -5,6 +5,7 @@
 #include "u_datamodule_library.h"
 #include "u_keldo.h"
 #include "errors.h"
+#include "tparam.h"
 #include "tsilangdispatcher.h"
 
 #include <QTest>

@@ -11,6 +11,7 @@
 #include "statementreorder.h"
 #include "tapplication.h"
 #include "tdbgrid.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QAction>

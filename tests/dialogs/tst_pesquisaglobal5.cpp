@@ -7,6 +7,7 @@
 
 #include "c_pesquisaglobal5.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tapplication.h"
 #include "tdbgrid.h"

@@ -10,6 +10,7 @@
 #include "scripteddialogservice.h"
 #include "tapplication.h"
 #include "tdbgrid.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include <QCheckBox>

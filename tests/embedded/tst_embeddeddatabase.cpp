@@ -6,6 +6,8 @@
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QTemporaryDir>

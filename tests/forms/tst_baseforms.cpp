@@ -12,6 +12,7 @@
 #include "tapplication.h"
 #include "tdatabase.h"
 #include "tdbgrid.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tdatetime.h"
 #include "advancereport.h"

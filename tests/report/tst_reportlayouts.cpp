@@ -11,8 +11,11 @@
 #include "databasefile.h"
 #include "embeddeddatabase.h"
 #include "tdatabase.h"
+#include "tparam.h"
+#include "tquery.h"
 #include "formatting.h"
 #include "tdatetime.h"
+#include "aliases.h"
 #include "pagelist.h"
 #include "pagelistdevice.h"
 

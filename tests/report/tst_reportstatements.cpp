@@ -3,7 +3,8 @@
 // is the one the report sets, and every switched form translates for the embedded database.
 
 #include "alterablocossql.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "advancequeries.h"
 #include "statements.h"
@@ -160,8 +161,7 @@ void TestReportStatements::switching()
     }
 
     // The switched statement is one the embedded database's translator accepts.
-    const db::ParsedStatement parsed = db::parseParameters(text);
-    QCOMPARE(db::SqliteDriver::translate(parsed.text).size(), std::size_t(1));
+    QCOMPARE(db::sqlite::statements(text).size(), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestReportStatements)

@@ -12,6 +12,8 @@
 #include "c_pesquisaglobal5.h"
 #include "tnumedit.h"
 #include "u_preview.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tdatetime.h"
 #include "printerdevice.h"
 #include "report.h"

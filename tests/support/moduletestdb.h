@@ -7,6 +7,8 @@
 #include "schema.h"
 #include "session.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QTemporaryDir>

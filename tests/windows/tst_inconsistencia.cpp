@@ -11,6 +11,8 @@
 #include "formatting.h"
 #include "pagelistdevice.h"
 #include "printerdevice.h"
+#include "aliases.h"
+#include "viewer.h"
 #include "tapplication.h"
 #include "u_keldo.h"
 #include "u_preview.h"

@@ -1,67 +1,91 @@
 #include "backgroundopen.h"
 
 #include "errors.h"
-
 #include "tdatabase.h"
 #include "tquery.h"
 
+#include "driver.h"
+#include "resultset.h"
+
+#include <exception>
+#include <thread>
 #include <utility>
 
 namespace keldo::db {
 
-BackgroundOpen::BackgroundOpen(TQuery& query) : m_query(query)
+struct BackgroundOpen::Private
 {
-    if (m_query.Active()) {
-        m_finished = true;
+    explicit Private(TQuery& query) : query(query) {}
+    void wait();
+
+    TQuery& query;
+    TDatabase* database = nullptr;
+    std::unique_ptr<Connection> companion;
+    std::thread worker;
+    StatementResult result;
+    std::exception_ptr error;
+    bool ranElsewhere = false;
+    bool finished = false;
+};
+
+BackgroundOpen::BackgroundOpen(TQuery& query) : d(std::make_unique<Private>(query))
+{
+    if (query.Active()) {
+        d->finished = true;
         return;
     }
-    if (m_query.BeforeOpen)
-        m_query.BeforeOpen(m_query);
-    m_database = &m_query.database();
+    if (query.BeforeOpen)
+        query.BeforeOpen(query);
+    d->database = &query.database();
     try {
-        m_companion = m_database->connection().openCompanion();
+        d->companion = d->database->connection().openCompanion();
     } catch (const EDatabaseError&) {
         // The companion only saves time: without one the query opens in finish(), as Open would.
     }
-    if (!m_companion)
+    if (!d->companion)
         return;
     // Everything the thread reads is its own copy: the text, the values, the connection.
-    m_worker =
-        std::thread([this, sql = m_query.m_parsed.text, values = m_query.occurrenceValues()] {
+    d->worker =
+        std::thread([p = d.get(), sql = query.driverText(), values = query.occurrenceValues()] {
             try {
-                m_result = m_companion->run(sql, values, Connection::Mode::Cursor);
+                p->result = p->companion->run(sql, values, Connection::Mode::Cursor);
             } catch (...) {
-                m_error = std::current_exception();
+                p->error = std::current_exception();
             }
         });
-    m_ranElsewhere = true;
+    d->ranElsewhere = true;
 }
 
 BackgroundOpen::~BackgroundOpen()
 {
-    wait();
+    d->wait();
 }
 
-void BackgroundOpen::wait()
+bool BackgroundOpen::runsElsewhere() const
 {
-    if (m_worker.joinable())
-        m_worker.join();
-    m_companion.reset();
+    return d->worker.joinable() || d->ranElsewhere;
+}
+
+void BackgroundOpen::Private::wait()
+{
+    if (worker.joinable())
+        worker.join();
+    companion.reset();
 }
 
 void BackgroundOpen::finish()
 {
-    if (m_finished)
+    if (d->finished)
         return;
-    m_finished = true;
-    if (!m_ranElsewhere) {
-        m_query.openWith(m_database->connection(), *m_database);
+    d->finished = true;
+    if (!d->ranElsewhere) {
+        d->query.openWith(d->database->connection(), *d->database);
         return;
     }
-    wait();
-    if (m_error)
-        std::rethrow_exception(std::exchange(m_error, nullptr));
-    m_query.completeOpen(std::move(m_result.rows), *m_database);
+    d->wait();
+    if (d->error)
+        std::rethrow_exception(std::exchange(d->error, nullptr));
+    d->query.completeOpen(std::move(d->result.rows), *d->database);
 }
 
 } // namespace keldo::db

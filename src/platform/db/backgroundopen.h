@@ -8,17 +8,12 @@
 // error before the start (an unknown database, a missing parameter value) by the constructor.
 // Destroyed without finish(), it waits for the statement and leaves the query closed.
 
-#include "driver.h"
-
 #include "keldo_db_export.h"
 
-#include <exception>
 #include <memory>
-#include <thread>
 
 namespace keldo::db {
 
-class TDatabase;
 class TQuery;
 
 class KELDO_DB_EXPORT BackgroundOpen
@@ -30,20 +25,12 @@ public:
     BackgroundOpen& operator=(const BackgroundOpen&) = delete;
 
     // True while the statement runs (or ran) on a companion connection.
-    bool runsElsewhere() const { return m_worker.joinable() || m_ranElsewhere; }
+    bool runsElsewhere() const;
     void finish();
 
 private:
-    void wait();
-
-    TQuery& m_query;
-    TDatabase* m_database = nullptr;
-    std::unique_ptr<Connection> m_companion;
-    std::thread m_worker;
-    StatementResult m_result;
-    std::exception_ptr m_error;
-    bool m_ranElsewhere = false;
-    bool m_finished = false;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace keldo::db

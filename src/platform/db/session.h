@@ -6,8 +6,6 @@
 // "Database handle owned by a different session". Drivers are registered by name ("SQLITE" is
 // built in). Single-threaded use, as the platform's.
 
-#include "driver.h"
-
 #include "keldo_db_export.h"
 
 #include <QString>
@@ -19,6 +17,8 @@
 
 namespace keldo::db {
 
+class Connection;
+class Driver;
 class TDatabase;
 struct DatabaseHandleData;
 // Opaque, pointer-sized: passed through the module's C entry points as it is.

@@ -3,6 +3,8 @@
 #include "errors.h"
 #include "tquery.h"
 
+#include "driver.h"
+
 #include <algorithm>
 
 namespace keldo::db {

@@ -7,7 +7,6 @@
 // change while closed. Errors are EDatabaseError.
 
 #include "session.h"
-#include "tstrings.h"
 
 #include "keldo_db_export.h"
 

@@ -1,14 +1,58 @@
 #include "tquery.h"
 
 #include "errors.h"
-#include "filter.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
+
+#include "driver.h"
+#include "filter.h"
+#include "keyindex.h"
+#include "paramparser.h"
+#include "resultset.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace keldo::db {
 
-TQuery::TQuery(Session& session) : m_session(session), m_sql([this] { sqlChanged(); }) {}
+struct TQuery::Private
+{
+    Private(Session& session, TQuery& query)
+        : session(session), sql([&query] { query.sqlChanged(); })
+    {
+    }
+
+    const KeyIndex& index(int column);
+
+    Session& session;
+    QString name;
+    QString databaseName;
+    TStrings sql;
+    ParsedStatement parsed;
+    std::vector<std::unique_ptr<TParam>> params;
+    long long rowsAffected = 0;
+
+    TDatabase* database = nullptr; // the database this query is attached to while open
+    std::unique_ptr<ResultSet> rows;
+    std::vector<std::unique_ptr<TField>> fields;
+    std::vector<std::unique_ptr<KeyIndex>> indexes;
+    std::unique_ptr<std::vector<std::uint32_t>> view; // visible rows when filtered
+    std::size_t pos = 0;
+    bool bof = true;
+    bool eof = true;
+
+    QString filterText;
+    bool filtered = false;
+    bool cachedUpdates = false;
+    bool editing = false;
+    std::map<int, Variant> edits;
+    std::vector<std::pair<int, TDataLink>> links;
+    int nextLink = 1;
+};
+
+TQuery::TQuery(Session& session) : d(std::make_unique<Private>(session, *this)) {}
 
 TQuery::~TQuery()
 {
@@ -16,30 +60,120 @@ TQuery::~TQuery()
     notify(TDataEvent::Destroyed);
 }
 
+const QString& TQuery::Name() const
+{
+    return d->name;
+}
+
+void TQuery::SetName(const QString& name)
+{
+    d->name = name;
+}
+
+const QString& TQuery::DatabaseName() const
+{
+    return d->databaseName;
+}
+
+TStrings& TQuery::SQL()
+{
+    return d->sql;
+}
+
+const TStrings& TQuery::SQL() const
+{
+    return d->sql;
+}
+
+int TQuery::ParamCount() const
+{
+    return int(d->params.size());
+}
+
+TParam& TQuery::Params(int index)
+{
+    return *d->params.at(std::size_t(index));
+}
+
+long long TQuery::RowsAffected() const
+{
+    return d->rowsAffected;
+}
+
+bool TQuery::Active() const
+{
+    return d->rows != nullptr;
+}
+
+bool TQuery::Eof() const
+{
+    return d->eof;
+}
+
+bool TQuery::Bof() const
+{
+    return d->bof;
+}
+
+int TQuery::RecNo() const
+{
+    return IsEmpty() ? 0 : int(d->pos) + 1;
+}
+
+int TQuery::FieldCount() const
+{
+    return int(d->fields.size());
+}
+
+const QString& TQuery::Filter() const
+{
+    return d->filterText;
+}
+
+bool TQuery::Filtered() const
+{
+    return d->filtered;
+}
+
+bool TQuery::CachedUpdates() const
+{
+    return d->cachedUpdates;
+}
+
+void TQuery::SetCachedUpdates(bool cached)
+{
+    d->cachedUpdates = cached;
+}
+
+std::size_t TQuery::currentRow() const
+{
+    return d->view ? (*d->view)[d->pos] : d->pos;
+}
+
 int TQuery::AddDataLink(TDataLink link)
 {
-    m_links.emplace_back(m_nextLink, std::move(link));
-    return m_nextLink++;
+    d->links.emplace_back(d->nextLink, std::move(link));
+    return d->nextLink++;
 }
 
 void TQuery::RemoveDataLink(int id)
 {
-    std::erase_if(m_links, [id](const auto& link) { return link.first == id; });
+    std::erase_if(d->links, [id](const auto& link) { return link.first == id; });
 }
 
 void TQuery::notify(TDataEvent event)
 {
-    if (m_links.empty())
+    if (d->links.empty())
         return;
     // A copy: a link may remove itself (or another) while it is told.
-    const auto links = m_links;
+    const auto links = d->links;
     for (const auto& link : links)
         link.second(event);
 }
 
 QString TQuery::prefixed(const QString& message) const
 {
-    return m_name.isEmpty() ? message : m_name + QLatin1String(": ") + message;
+    return d->name.isEmpty() ? message : d->name + QLatin1String(": ") + message;
 }
 
 void TQuery::SetDatabaseName(const QString& name)
@@ -47,27 +181,27 @@ void TQuery::SetDatabaseName(const QString& name)
     if (Active())
         throw EDatabaseError(
             prefixed(QStringLiteral("Cannot perform this operation on an open dataset")));
-    m_databaseName = name;
+    d->databaseName = name;
 }
 
 void TQuery::sqlChanged()
 {
     Close();
-    m_parsed = parseParameters(m_sql.Text());
+    d->parsed = parseParameters(d->sql.Text());
     // Values survive a change of the text for the names the new text still has.
     std::vector<std::unique_ptr<TParam>> params;
-    for (const QString& name : m_parsed.names) {
-        auto it = std::find_if(m_params.begin(), m_params.end(), [&](const auto& p) {
+    for (const QString& name : d->parsed.names) {
+        auto it = std::find_if(d->params.begin(), d->params.end(), [&](const auto& p) {
             return p && p->Name().compare(name, Qt::CaseInsensitive) == 0;
         });
-        params.push_back(it != m_params.end() ? std::move(*it) : std::make_unique<TParam>(name));
+        params.push_back(it != d->params.end() ? std::move(*it) : std::make_unique<TParam>(name));
     }
-    m_params = std::move(params);
+    d->params = std::move(params);
 }
 
 TParam* TQuery::FindParam(const QString& name)
 {
-    for (const auto& p : m_params)
+    for (const auto& p : d->params)
         if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     return nullptr;
@@ -82,19 +216,24 @@ TParam& TQuery::ParamByName(const QString& name)
 
 TDatabase& TQuery::database()
 {
-    TDatabase* db = m_session.findDatabase(m_databaseName);
+    TDatabase* db = d->session.findDatabase(d->databaseName);
     if (!db)
-        throw EDatabaseError(prefixed(QStringLiteral("Unknown database: %1").arg(m_databaseName)));
+        throw EDatabaseError(prefixed(QStringLiteral("Unknown database: %1").arg(d->databaseName)));
     if (!db->Connected())
         db->Open(); // the database connects by itself and runs its after-connect event
     return *db;
 }
 
+const QString& TQuery::driverText() const
+{
+    return d->parsed.text;
+}
+
 std::vector<Variant> TQuery::occurrenceValues() const
 {
     std::vector<Variant> values;
-    values.reserve(std::size_t(m_parsed.occurrences.size()));
-    for (const QString& name : m_parsed.occurrences) {
+    values.reserve(std::size_t(d->parsed.occurrences.size()));
+    for (const QString& name : d->parsed.occurrences) {
         const TParam* p = const_cast<TQuery*>(this)->FindParam(name);
         if (!p || !p->Bound())
             throw EDatabaseError(prefixed(QStringLiteral("No value for parameter '%1'").arg(name)));
@@ -116,7 +255,7 @@ void TQuery::Open()
 void TQuery::openWith(Connection& connection, TDatabase& db)
 {
     StatementResult result =
-        connection.run(m_parsed.text, occurrenceValues(), Connection::Mode::Cursor);
+        connection.run(driverText(), occurrenceValues(), Connection::Mode::Cursor);
     completeOpen(std::move(result.rows), db);
 }
 
@@ -133,8 +272,8 @@ bool TQuery::execute()
     Close();
     TDatabase& db = database();
     StatementResult result =
-        db.connection().run(m_parsed.text, occurrenceValues(), Connection::Mode::Either);
-    m_rowsAffected = result.rowsAffected;
+        db.connection().run(driverText(), occurrenceValues(), Connection::Mode::Either);
+    d->rowsAffected = result.rowsAffected;
     if (!result.rows)
         return false;
     install(std::move(result.rows), db);
@@ -145,20 +284,20 @@ bool TQuery::execute()
 void TQuery::ExecSQL()
 {
     TDatabase& db = database();
-    m_rowsAffected = db.connection()
-                         .run(m_parsed.text, occurrenceValues(), Connection::Mode::Command)
-                         .rowsAffected;
+    d->rowsAffected = db.connection()
+                          .run(driverText(), occurrenceValues(), Connection::Mode::Command)
+                          .rowsAffected;
 }
 
 void TQuery::install(std::unique_ptr<ResultSet> rows, TDatabase& db)
 {
-    m_rows = std::move(rows);
-    m_indexes.clear();
-    m_indexes.resize(m_rows->columns.size());
-    m_fields.clear();
-    for (std::size_t i = 0; i < m_rows->columns.size(); ++i)
-        m_fields.push_back(std::make_unique<TField>(*this, int(i), m_rows->columns[i]));
-    m_database = &db;
+    d->rows = std::move(rows);
+    d->indexes.clear();
+    d->indexes.resize(d->rows->columns.size());
+    d->fields.clear();
+    for (std::size_t i = 0; i < d->rows->columns.size(); ++i)
+        d->fields.push_back(std::make_unique<TField>(*this, int(i), d->rows->columns[i]));
+    d->database = &db;
     db.attach(this);
     try {
         applyFilter();
@@ -171,23 +310,23 @@ void TQuery::install(std::unique_ptr<ResultSet> rows, TDatabase& db)
 void TQuery::Close()
 {
     const bool wasActive = Active();
-    m_editing = false;
-    m_edits.clear();
-    m_view.reset();
-    m_fields.clear();
-    m_indexes.clear();
-    m_rows.reset();
-    m_pos = 0;
-    m_bof = m_eof = true;
-    if (m_database)
-        std::exchange(m_database, nullptr)->detach(this);
+    d->editing = false;
+    d->edits.clear();
+    d->view.reset();
+    d->fields.clear();
+    d->indexes.clear();
+    d->rows.reset();
+    d->pos = 0;
+    d->bof = d->eof = true;
+    if (d->database)
+        std::exchange(d->database, nullptr)->detach(this);
     if (wasActive)
         notify(TDataEvent::Closed);
 }
 
 TDataSetState TQuery::State() const
 {
-    return !Active() ? dsInactive : m_editing ? dsEdit : dsBrowse;
+    return !Active() ? dsInactive : d->editing ? dsEdit : dsBrowse;
 }
 
 void TQuery::checkActive() const
@@ -200,60 +339,60 @@ void TQuery::checkActive() const
 void TQuery::checkBrowseMode()
 {
     checkActive();
-    if (m_editing)
+    if (d->editing)
         Post();
 }
 
 int TQuery::RecordCount() const
 {
-    if (!m_rows)
+    if (!d->rows)
         return 0;
-    return int(m_view ? m_view->size() : m_rows->rowCount());
+    return int(d->view ? d->view->size() : d->rows->rowCount());
 }
 
 void TQuery::First()
 {
     checkBrowseMode();
-    m_pos = 0;
-    m_bof = true;
-    m_eof = IsEmpty();
+    d->pos = 0;
+    d->bof = true;
+    d->eof = IsEmpty();
     notify(TDataEvent::Scrolled);
 }
 
 void TQuery::Last()
 {
     checkBrowseMode();
-    m_pos = IsEmpty() ? 0 : std::size_t(RecordCount() - 1);
-    m_eof = true;
-    m_bof = IsEmpty();
+    d->pos = IsEmpty() ? 0 : std::size_t(RecordCount() - 1);
+    d->eof = true;
+    d->bof = IsEmpty();
     notify(TDataEvent::Scrolled);
 }
 
 void TQuery::Next()
 {
     checkBrowseMode();
-    if (m_eof)
+    if (d->eof)
         return;
-    m_bof = false;
-    if (m_pos + 1 < std::size_t(RecordCount())) {
-        ++m_pos;
+    d->bof = false;
+    if (d->pos + 1 < std::size_t(RecordCount())) {
+        ++d->pos;
         notify(TDataEvent::Scrolled);
     } else {
-        m_eof = true;
+        d->eof = true;
     }
 }
 
 void TQuery::Prior()
 {
     checkBrowseMode();
-    if (m_bof)
+    if (d->bof)
         return;
-    m_eof = false;
-    if (m_pos > 0) {
-        --m_pos;
+    d->eof = false;
+    if (d->pos > 0) {
+        --d->pos;
         notify(TDataEvent::Scrolled);
     } else {
-        m_bof = true;
+        d->bof = true;
     }
 }
 
@@ -262,8 +401,8 @@ void TQuery::SetRecNo(int recNo)
     checkBrowseMode();
     if (IsEmpty())
         return;
-    m_pos = std::size_t(std::clamp(recNo, 1, RecordCount()) - 1);
-    m_bof = m_eof = false;
+    d->pos = std::size_t(std::clamp(recNo, 1, RecordCount()) - 1);
+    d->bof = d->eof = false;
     notify(TDataEvent::Scrolled);
 }
 
@@ -276,18 +415,18 @@ TQuery::TBookmark TQuery::GetBookmark() const
 bool TQuery::GotoBookmark(TBookmark bookmark)
 {
     checkBrowseMode();
-    if (bookmark < 0 || std::size_t(bookmark) >= m_rows->rowCount())
+    if (bookmark < 0 || std::size_t(bookmark) >= d->rows->rowCount())
         return false;
     const auto row = std::uint32_t(bookmark);
-    if (m_view) {
-        const auto it = std::lower_bound(m_view->begin(), m_view->end(), row);
-        if (it == m_view->end() || *it != row)
+    if (d->view) {
+        const auto it = std::lower_bound(d->view->begin(), d->view->end(), row);
+        if (it == d->view->end() || *it != row)
             return false;
-        m_pos = std::size_t(it - m_view->begin());
+        d->pos = std::size_t(it - d->view->begin());
     } else {
-        m_pos = row;
+        d->pos = row;
     }
-    m_bof = m_eof = false;
+    d->bof = d->eof = false;
     notify(TDataEvent::Scrolled);
     return true;
 }
@@ -297,16 +436,16 @@ bool TQuery::Locate(const QString& fieldName, const Variant& value)
     checkBrowseMode();
     TField& field = FieldByName(fieldName);
     for (int i = 0; i < RecordCount(); ++i) {
-        const std::size_t row = m_view ? (*m_view)[std::size_t(i)] : std::size_t(i);
-        const Column& column = m_rows->columns[std::size_t(field.Index())];
+        const std::size_t row = d->view ? (*d->view)[std::size_t(i)] : std::size_t(i);
+        const Column& column = d->rows->columns[std::size_t(field.Index())];
         const Variant cell = column.value(row);
         const bool equal = value.isNull()         ? cell.isNull()
                            : cell.isNull()        ? false
                            : column.storesBytes() ? cell.toString() == value.toString()
                                                   : cell.toDouble() == value.toDouble();
         if (equal) {
-            m_pos = std::size_t(i);
-            m_bof = m_eof = false;
+            d->pos = std::size_t(i);
+            d->bof = d->eof = false;
             notify(TDataEvent::Scrolled);
             return true;
         }
@@ -319,20 +458,20 @@ Variant TQuery::valueAt(int record, int field) const
     checkActive();
     if (record < 0 || record >= RecordCount() || field < 0 || field >= FieldCount())
         throw EDatabaseError(prefixed(QStringLiteral("Record or field index out of range")));
-    const std::size_t row = m_view ? (*m_view)[std::size_t(record)] : std::size_t(record);
-    return m_rows->columns[std::size_t(field)].value(row);
+    const std::size_t row = d->view ? (*d->view)[std::size_t(record)] : std::size_t(record);
+    return d->rows->columns[std::size_t(field)].value(row);
 }
 
 TField& TQuery::Fields(int index)
 {
     if (index < 0 || index >= FieldCount())
         throw EDatabaseError(prefixed(QStringLiteral("Field index out of range")));
-    return *m_fields[std::size_t(index)];
+    return *d->fields[std::size_t(index)];
 }
 
 TField* TQuery::FindField(const QString& name)
 {
-    for (const auto& f : m_fields)
+    for (const auto& f : d->fields)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
@@ -348,59 +487,59 @@ TField& TQuery::FieldByName(const QString& name)
 QStringList TQuery::FieldNames() const
 {
     QStringList names;
-    for (const auto& f : m_fields)
+    for (const auto& f : d->fields)
         names << f->FieldName();
     return names;
 }
 
-const KeyIndex& TQuery::index(int column)
+const KeyIndex& TQuery::Private::index(int column)
 {
-    auto& slot = m_indexes[std::size_t(column)];
+    auto& slot = indexes[std::size_t(column)];
     if (!slot)
-        slot = std::make_unique<KeyIndex>(m_rows->columns[std::size_t(column)]);
+        slot = std::make_unique<KeyIndex>(rows->columns[std::size_t(column)]);
     return *slot;
 }
 
 void TQuery::applyFilter()
 {
-    m_view.reset();
-    if (m_filtered && !m_filterText.trimmed().isEmpty()) {
-        const keldo::db::Filter filter(m_filterText);
-        m_view = std::make_unique<std::vector<std::uint32_t>>(filter.select(
-            *m_rows, [this](int column) -> const KeyIndex& { return index(column); }));
+    d->view.reset();
+    if (d->filtered && !d->filterText.trimmed().isEmpty()) {
+        const keldo::db::Filter filter(d->filterText);
+        d->view = std::make_unique<std::vector<std::uint32_t>>(filter.select(
+            *d->rows, [this](int column) -> const KeyIndex& { return d->index(column); }));
     }
     First();
 }
 
 void TQuery::SetFilter(const QString& text)
 {
-    if (Active() && m_filtered) {
+    if (Active() && d->filtered) {
         checkBrowseMode();
-        const QString previous = std::exchange(m_filterText, text);
+        const QString previous = std::exchange(d->filterText, text);
         try {
             applyFilter();
         } catch (...) {
-            m_filterText = previous;
+            d->filterText = previous;
             applyFilter();
             throw;
         }
         return;
     }
-    m_filterText = text;
+    d->filterText = text;
 }
 
 void TQuery::SetFiltered(bool filtered)
 {
     if (!Active()) {
-        m_filtered = filtered;
+        d->filtered = filtered;
         return;
     }
     checkBrowseMode();
-    m_filtered = filtered;
+    d->filtered = filtered;
     try {
         applyFilter();
     } catch (...) {
-        m_filtered = false;
+        d->filtered = false;
         applyFilter();
         throw;
     }
@@ -409,49 +548,49 @@ void TQuery::SetFiltered(bool filtered)
 void TQuery::Edit()
 {
     checkActive();
-    if (m_editing)
+    if (d->editing)
         return;
-    if (!m_cachedUpdates)
+    if (!d->cachedUpdates)
         throw EDatabaseError(prefixed(QStringLiteral("Cannot modify a read-only dataset")));
     if (IsEmpty())
         throw EDatabaseError(
             prefixed(QStringLiteral("Cannot perform this operation on an empty dataset")));
-    m_editing = true;
-    m_edits.clear();
+    d->editing = true;
+    d->edits.clear();
 }
 
 void TQuery::Post()
 {
-    if (!m_editing)
+    if (!d->editing)
         return;
     const std::size_t row = currentRow();
-    for (const auto& [field, value] : m_edits) {
-        m_rows->columns[std::size_t(field)].setValue(row, value);
-        m_indexes[std::size_t(field)].reset(); // the index no longer matches the column
+    for (const auto& [field, value] : d->edits) {
+        d->rows->columns[std::size_t(field)].setValue(row, value);
+        d->indexes[std::size_t(field)].reset(); // the index no longer matches the column
     }
-    m_edits.clear();
-    m_editing = false;
+    d->edits.clear();
+    d->editing = false;
 }
 
 void TQuery::Cancel()
 {
-    m_edits.clear();
-    m_editing = false;
+    d->edits.clear();
+    d->editing = false;
 }
 
 const Variant* TQuery::editedValue(int field) const
 {
-    if (!m_editing)
+    if (!d->editing)
         return nullptr;
-    const auto it = m_edits.find(field);
-    return it == m_edits.end() ? nullptr : &it->second;
+    const auto it = d->edits.find(field);
+    return it == d->edits.end() ? nullptr : &it->second;
 }
 
 void TQuery::setEditedValue(int field, const Variant& value)
 {
-    if (!m_editing)
+    if (!d->editing)
         throw EDatabaseError(prefixed(QStringLiteral("Dataset not in edit or insert mode")));
-    m_edits[field] = value;
+    d->edits[field] = value;
 }
 
 } // namespace keldo::db

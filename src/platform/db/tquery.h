@@ -7,14 +7,9 @@
 // edits that never reach the database work on that store. Errors are EDatabaseError carrying the
 // driver's message; a failed Open leaves the query closed.
 
-#include "fieldtype.h"
-#include "keyindex.h"
-#include "paramparser.h"
-#include "resultset.h"
 #include "session.h"
-#include "tfield.h"
-#include "tparam.h"
 #include "tstrings.h"
+#include "variant.h"
 
 #include "keldo_db_export.h"
 
@@ -22,13 +17,16 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace keldo::db {
 
+class Connection;
+struct ResultSet;
 class TDatabase;
+class TField;
+class TParam;
 
 enum TDataSetState
 {
@@ -57,17 +55,17 @@ public:
     TQuery& operator=(const TQuery&) = delete;
 
     // Component name, used in messages ("Q_Relatorio: Field 'X' not found").
-    const QString& Name() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
-    const QString& DatabaseName() const { return m_databaseName; }
+    const QString& Name() const;
+    void SetName(const QString& name);
+    const QString& DatabaseName() const;
     void SetDatabaseName(const QString& name);
-    TStrings& SQL() { return m_sql; }
-    const TStrings& SQL() const { return m_sql; }
+    TStrings& SQL();
+    const TStrings& SQL() const;
 
     TParam& ParamByName(const QString& name);
     TParam* FindParam(const QString& name);
-    int ParamCount() const { return int(m_params.size()); }
-    TParam& Params(int index) { return *m_params.at(std::size_t(index)); }
+    int ParamCount() const;
+    TParam& Params(int index);
 
     // Links are called in the order they were added; a link must not throw. Returns the id that
     // removes it.
@@ -84,8 +82,8 @@ public:
     // Opens the query when the statement yields rows, otherwise runs it as ExecSQL does;
     // returns whether the query is now open (command-line tools that take any statement).
     bool execute();
-    long long RowsAffected() const { return m_rowsAffected; }
-    bool Active() const { return m_rows != nullptr; }
+    long long RowsAffected() const;
+    bool Active() const;
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const;
 
@@ -93,12 +91,12 @@ public:
     void Next();
     void Prior();
     void Last();
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    bool Eof() const;
+    bool Bof() const;
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
     // 1-based position among the visible records; 0 when there is none.
-    int RecNo() const { return IsEmpty() ? 0 : int(m_pos) + 1; }
+    int RecNo() const;
     void SetRecNo(int recNo);
     using TBookmark = qint64;
     TBookmark GetBookmark() const;
@@ -111,71 +109,52 @@ public:
     // (grid models); a pending edit of the current record is not seen here.
     Variant valueAt(int record, int field) const;
 
-    int FieldCount() const { return int(m_fields.size()); }
+    int FieldCount() const;
     TField& Fields(int index);
     TField& FieldByName(const QString& name);
     TField* FindField(const QString& name);
     QStringList FieldNames() const;
 
-    const QString& Filter() const { return m_filterText; }
+    const QString& Filter() const;
     void SetFilter(const QString& text);
-    bool Filtered() const { return m_filtered; }
+    bool Filtered() const;
     // Switching the filter on or off moves to the first visible record.
     void SetFiltered(bool filtered);
 
-    bool CachedUpdates() const { return m_cachedUpdates; }
-    void SetCachedUpdates(bool cached) { m_cachedUpdates = cached; }
+    bool CachedUpdates() const;
+    void SetCachedUpdates(bool cached);
     // Local edits of the current record (cached updates only): Edit, assign fields, Post.
     void Edit();
     void Post();
     void Cancel();
 
     // Used by TField.
-    std::size_t currentRow() const { return m_view ? (*m_view)[m_pos] : m_pos; }
+    std::size_t currentRow() const;
     const Variant* editedValue(int field) const;
     void setEditedValue(int field, const Variant& value);
 
 private:
     friend class BackgroundOpen;
+    struct Private;
+
     // The parts of Open after the before-open handler: the statement run on `connection` (of
     // `db`), or rows already read from it, installed and announced.
     void openWith(Connection& connection, TDatabase& db);
     void completeOpen(std::unique_ptr<ResultSet> rows, TDatabase& db);
+    // The statement with '?' markers as the driver receives it, and the values of its markers;
+    // throws EDatabaseError for a parameter without a value.
+    const QString& driverText() const;
+    std::vector<Variant> occurrenceValues() const;
     void sqlChanged();
     void notify(TDataEvent event);
     QString prefixed(const QString& message) const;
     TDatabase& database();
-    std::vector<Variant> occurrenceValues() const;
     void install(std::unique_ptr<ResultSet> rows, TDatabase& db);
     void applyFilter();
     void checkActive() const;
     void checkBrowseMode();
-    const KeyIndex& index(int column);
 
-    Session& m_session;
-    QString m_name;
-    QString m_databaseName;
-    TStrings m_sql;
-    ParsedStatement m_parsed;
-    std::vector<std::unique_ptr<TParam>> m_params;
-    long long m_rowsAffected = 0;
-
-    TDatabase* m_database = nullptr; // the database this query is attached to while open
-    std::unique_ptr<ResultSet> m_rows;
-    std::vector<std::unique_ptr<TField>> m_fields;
-    std::vector<std::unique_ptr<KeyIndex>> m_indexes;
-    std::unique_ptr<std::vector<std::uint32_t>> m_view; // visible rows when filtered
-    std::size_t m_pos = 0;
-    bool m_bof = true;
-    bool m_eof = true;
-
-    QString m_filterText;
-    bool m_filtered = false;
-    bool m_cachedUpdates = false;
-    bool m_editing = false;
-    std::map<int, Variant> m_edits;
-    std::vector<std::pair<int, TDataLink>> m_links;
-    int m_nextLink = 1;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace keldo::db

@@ -1,5 +1,6 @@
 #include "querypipeline.h"
 
+#include "tfield.h"
 #include "tquery.h"
 
 namespace keldo::querypipeline {

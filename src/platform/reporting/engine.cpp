@@ -6,6 +6,7 @@
 #include "pipeline.h"
 #include "report.h"
 #include "reporterror.h"
+#include "rowcursor.h"
 #include "textcomponents.h"
 
 #include "tdatetime.h"

@@ -1,5 +1,7 @@
 #include "group.h"
 
+#include "band.h"
+
 namespace keldo::reporting {
 
 Group::Group(Pipeline* pipeline, QString breakName)

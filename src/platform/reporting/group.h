@@ -4,13 +4,12 @@
 // longer than a page then splits. A group's header is printed again at the top of each page
 // the group continues on unless told otherwise.
 
-#include "band.h"
-
 #include <QString>
 #include <memory>
 
 namespace keldo::reporting {
 
+class Band;
 class Pipeline;
 
 class Group

@@ -1,6 +1,7 @@
 #include "pipeline.h"
 
 #include "reporterror.h"
+#include "rowcursor.h"
 
 namespace keldo::reporting {
 

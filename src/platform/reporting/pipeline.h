@@ -4,12 +4,14 @@
 // report fails. The pipeline does not own a cursor handed by pointer; it owns one handed by
 // unique_ptr. A field name the cursor does not have is a ReportError naming field and pipeline.
 
-#include "rowcursor.h"
+#include "cellvalue.h"
 
 #include <QString>
 #include <memory>
 
 namespace keldo::reporting {
+
+class RowCursor;
 
 class Pipeline
 {

@@ -1,7 +1,9 @@
 #include "report.h"
 
+#include "band.h"
 #include "device.h"
 #include "engine.h"
+#include "group.h"
 #include "pipeline.h"
 #include "reporterror.h"
 

@@ -6,8 +6,6 @@
 // Failures of data sets, layout (unknown field) and devices raise exceptions (ReportError for
 // the engine's own); the pipelines are closed as set and the device is told the run failed.
 
-#include "band.h"
-#include "group.h"
 #include "pagesetup.h"
 
 #include <QString>
@@ -20,7 +18,11 @@ class QPrinter;
 
 namespace keldo::reporting {
 
+class Band;
+enum class BandKind;
+class Component;
 class Device;
+class Group;
 class Pipeline;
 
 class Report

@@ -1,6 +1,7 @@
 #include "dbgridmodel.h"
 
 #include "tfield.h"
+#include "tquery.h"
 
 #include <exception>
 
@@ -26,6 +27,11 @@ void DBGridModel::SetDataSet(keldo::db::TQuery* query)
     m_query = query;
     m_link = query ? query->AddDataLink([this](TDataEvent event) { dataEvent(event); }) : 0;
     reset();
+}
+
+bool DBGridModel::Active() const
+{
+    return m_query && m_query->Active();
 }
 
 void DBGridModel::SetCheckField(int field)

@@ -5,13 +5,16 @@
 // link (reset on open, close and a changed record count) and never moves the query's cursor.
 // Reading errors give an empty cell; nothing is thrown into the view.
 
-#include "tquery.h"
-
 #include <QAbstractTableModel>
 #include <QColor>
 
 #include <functional>
 #include <set>
+
+namespace keldo::db {
+class TQuery;
+enum class TDataEvent;
+} // namespace keldo::db
 
 namespace keldo::toolkit {
 
@@ -30,7 +33,7 @@ public:
     // first, which the model notices.
     void SetDataSet(keldo::db::TQuery* query);
     keldo::db::TQuery* DataSet() const { return m_query; }
-    bool Active() const { return m_query && m_query->Active(); }
+    bool Active() const;
 
     // The field shown as a check box (a value other than Null, 0, "", "N" or "F" is checked);
     // -1 for none.

@@ -2,6 +2,9 @@
 
 #include "dispatch.h"
 
+#include "tfield.h"
+#include "tquery.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>

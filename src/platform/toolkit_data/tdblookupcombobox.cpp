@@ -1,5 +1,6 @@
 #include "tdblookupcombobox.h"
 
+#include "tfield.h"
 #include "tquery.h"
 
 namespace keldo::toolkit {

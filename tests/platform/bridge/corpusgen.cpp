@@ -6,7 +6,7 @@
 // usage: corpusgen OUTPUT_DIR INPUT.sql...   (exit 1 with a message on any failure)
 
 #include "alterablocossql.h"
-#include "paramparser.h"
+#include "statementtext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
         // form is valid, as the report always switches one of them off.
         if (sql.contains(QStringLiteral("/*ORDEM_ALFABETICA(I)*/ TMP4.RAZAO_SOCIAL")))
             sql = keldo::data::switchBlocksInText(sql, {QStringLiteral("ORDEM_ALFABETICA")}, false);
-        const QString text = keldo::db::parseParameters(sql).text;
+        const QString text = keldo::db::driverText(sql);
         QSaveFile out(outDir + QLatin1Char('/') + QFileInfo(input).fileName());
         if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
             std::fprintf(stderr, "corpusgen: cannot write %s\n", qPrintable(out.fileName()));

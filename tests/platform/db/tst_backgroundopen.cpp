@@ -5,8 +5,10 @@
 
 #include "backgroundopen.h"
 #include "errors.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QTest>
@@ -51,11 +53,10 @@ private:
 
 void TestBackgroundOpen::initTestCase()
 {
-    SqliteDriver::addCompanionInitializer("test.companion",
-                                          [](sqlite3* original, sqlite3* companion) {
-                                              g_original = original;
-                                              g_companion = companion;
-                                          });
+    sqlite::addCompanionInitializer("test.companion", [](sqlite3* original, sqlite3* companion) {
+        g_original = original;
+        g_companion = companion;
+    });
 }
 
 void TestBackgroundOpen::init()
@@ -102,7 +103,7 @@ void TestBackgroundOpen::opensBesideItsConnection()
     QCOMPARE(events, QStringList{"before"});
     QVERIFY(pending.runsElsewhere());
     QVERIFY(g_companion && g_companion != g_original);
-    QCOMPARE(g_original, SqliteDriver::nativeHandle(m_db->Handle()));
+    QCOMPARE(g_original, sqlite::nativeHandle(m_db->Handle()));
 
     // The query's own connection is free meanwhile.
     auto other = query("select count(*) N from t");
@@ -125,7 +126,7 @@ void TestBackgroundOpen::staysOnItsConnectionWhenOthersCouldNotSeeTheSameData()
     // An open transaction: its rows are visible only on this connection.
     auto begin = query("select 1 from dual");
     begin->Open();
-    sqlite3* handle = SqliteDriver::nativeHandle(m_db->Handle());
+    sqlite3* handle = sqlite::nativeHandle(m_db->Handle());
     QCOMPARE(
         sqlite3_exec(handle, "begin; insert into t values (4, 'Davi')", nullptr, nullptr, nullptr),
         SQLITE_OK);

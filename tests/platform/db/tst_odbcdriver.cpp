@@ -8,6 +8,8 @@
 
 #include "errors.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 #include "tdatetime.h"
 

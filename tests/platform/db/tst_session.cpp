@@ -2,8 +2,10 @@
 #include "testdatabase.h"
 
 #include "errors.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 #include "tdatabase.h"
+#include "tfield.h"
+#include "tparam.h"
 #include "tquery.h"
 
 #include <QTest>
@@ -197,16 +199,15 @@ void TestSession::connectionInitializers()
             [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 42); }, nullptr,
             nullptr);
     };
-    SqliteDriver::addConnectionInitializer("tst_session", init);
+    sqlite::addConnectionInitializer("tst_session", init);
     QCOMPARE(calls, 1); // applied at once to the connection already open
-    SqliteDriver::addConnectionInitializer("tst_session", init);
+    sqlite::addConnectionInitializer("tst_session", init);
     QCOMPARE(calls, 1); // the same key twice keeps one
     const DatabaseHandle late = session.openConnection("SQLITE", m_db->params());
     QCOMPARE(calls, 2);
     for (DatabaseHandle h : {early, late}) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(SqliteDriver::nativeHandle(h), "select TEST_ANSWER()", -1, &stmt,
-                           nullptr);
+        sqlite3_prepare_v2(sqlite::nativeHandle(h), "select TEST_ANSWER()", -1, &stmt, nullptr);
         QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
         QCOMPARE(sqlite3_column_int(stmt, 0), 42);
         sqlite3_finalize(stmt);

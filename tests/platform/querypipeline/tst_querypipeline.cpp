@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "formatting.h"
 #include "aliases.h"

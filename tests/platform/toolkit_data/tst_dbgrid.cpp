@@ -6,6 +6,7 @@
 #include "testdatabase.h"
 
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tdbgrid.h"
 

@@ -3,6 +3,7 @@
 
 #include "session.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tapplication.h"
 #include "tdblookupcombobox.h"

@@ -1,6 +1,8 @@
 #include "filter.h"
 
 #include "errors.h"
+#include "keyindex.h"
+#include "resultset.h"
 #include "formatting.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "sqlitedriver.h"
 
 #include "errors.h"
+#include "resultset.h"
 #include "bridge.h"
 #include "tdatetime.h"
 

@@ -1,5 +1,7 @@
 #include "keyindex.h"
 
+#include "resultset.h"
+
 #include <bit>
 
 namespace keldo::db {

@@ -20,11 +20,9 @@
 
 #include "driver.h"
 
-#include "keldo_db_export.h"
-
 namespace keldo::db {
 
-class KELDO_DB_EXPORT OdbcDriver : public Driver
+class OdbcDriver : public Driver
 {
 public:
     std::unique_ptr<Connection> connect(const QStringList& params) override;

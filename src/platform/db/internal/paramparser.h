@@ -5,8 +5,6 @@
 // break or one of ; , ( ) = + - * / \ [ ] | < >. The text sent to the driver has '?' for each
 // occurrence and a single colon for each `::`.
 
-#include "keldo_db_export.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +17,6 @@ struct ParsedStatement
     QStringList names;       // distinct names (compared without case), first spelling kept
 };
 
-KELDO_DB_EXPORT ParsedStatement parseParameters(const QString& sql);
+ParsedStatement parseParameters(const QString& sql);
 
 } // namespace keldo::db

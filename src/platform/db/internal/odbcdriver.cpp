@@ -1,6 +1,7 @@
 #include "odbcdriver.h"
 
 #include "errors.h"
+#include "resultset.h"
 #include "sqlitedriver.h"
 #include "tdatetime.h"
 

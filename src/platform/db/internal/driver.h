@@ -4,10 +4,7 @@
 // occurrence, values given in occurrence order). Errors are EDatabaseError with the driver's
 // message.
 
-#include "resultset.h"
 #include "variant.h"
-
-#include "keldo_db_export.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,13 +14,15 @@
 
 namespace keldo::db {
 
+struct ResultSet;
+
 struct StatementResult
 {
     std::unique_ptr<ResultSet> rows; // set when the statement produced a cursor
     long long rowsAffected = 0;
 };
 
-class KELDO_DB_EXPORT Connection
+class Connection
 {
 public:
     virtual ~Connection();
@@ -44,7 +43,7 @@ public:
     virtual std::unique_ptr<Connection> openCompanion();
 };
 
-class KELDO_DB_EXPORT Driver
+class Driver
 {
 public:
     virtual ~Driver();
@@ -52,6 +51,6 @@ public:
 };
 
 // Value of NAME in a NAME=VALUE list (name compared without case); empty when absent.
-KELDO_DB_EXPORT QString paramValue(const QStringList& params, const QString& name);
+QString paramValue(const QStringList& params, const QString& name);
 
 } // namespace keldo::db

@@ -11,8 +11,6 @@
 #include "driver.h"
 #include "session.h"
 
-#include "keldo_db_export.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,7 +19,7 @@ struct sqlite3;
 
 namespace keldo::db {
 
-class KELDO_DB_EXPORT SqliteDriver : public Driver
+class SqliteDriver : public Driver
 {
 public:
     std::unique_ptr<Connection> connect(const QStringList& params) override;

@@ -6,9 +6,6 @@
 // unknown or a literal does not fit the field's type. Equalities are answered from a KeyIndex
 // of the column where the expression allows it, so filtering on a key does not scan.
 
-#include "keyindex.h"
-#include "resultset.h"
-
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +14,9 @@
 #include <vector>
 
 namespace keldo::db {
+
+class KeyIndex;
+struct ResultSet;
 
 class Filter
 {

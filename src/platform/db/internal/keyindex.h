@@ -3,8 +3,6 @@
 // per open (on the first filter that compares the column for equality) and dropped when the
 // column is edited, so an equality filter on a key costs a lookup instead of a scan.
 
-#include "resultset.h"
-
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,6 +10,8 @@
 #include <vector>
 
 namespace keldo::db {
+
+class Column;
 
 class KeyIndex
 {

@@ -1,0 +1,17 @@
+#include "statementtext.h"
+
+#include "paramparser.h"
+
+namespace keldo::db {
+
+QString driverText(const QString& sql)
+{
+    return parseParameters(sql).text;
+}
+
+QStringList driverMarkers(const QString& sql)
+{
+    return parseParameters(sql).occurrences;
+}
+
+} // namespace keldo::db
