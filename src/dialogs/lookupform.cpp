@@ -5,6 +5,7 @@
 #include "hourglass.h"
 #include "keys.h"
 #include "tdbgrid.h"
+#include "tfield.h"
 #include "tquery.h"
 #include "tstrings.h"
 
