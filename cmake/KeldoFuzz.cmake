@@ -4,13 +4,16 @@
 # libraries given (not instrumented: Qt, the project's shared libraries), and a CTest test that
 # runs it for a bounded time (default 20 s) on the seed corpus. The include folders are those of
 # the project's libraries and of Qt Core. Skipped with a message when clang's fuzzer run time is
-# missing; the probe runs once per build tree.
+# missing; until the probe succeeds it runs again (once) at each configuration, so that clang
+# installed after a first configuration without it is found.
 function(keldo_add_fuzz name)
     cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;DEPENDS;LINK" ${ARGN})
     if(NOT KELDO_BUILD_FUZZ OR NOT KELDO_BUILD_TESTS)
         return()
     endif()
-    if(NOT DEFINED CACHE{KELDO_FUZZ_WORKS})
+    get_property(probed GLOBAL PROPERTY KELDO_FUZZ_PROBED)
+    if(NOT KELDO_FUZZ_WORKS AND NOT probed)
+        set_property(GLOBAL PROPERTY KELDO_FUZZ_PROBED TRUE)
         find_program(KELDO_FUZZ_CLANG NAMES clang++-14 clang++)
         set(works FALSE)
         if(KELDO_FUZZ_CLANG)

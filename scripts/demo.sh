@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates the embedded demo database when it is missing and
-# runs the main job on it. The outputs land in ./out.
+# Installs what is missing for building and running the programs, builds the programs the demo
+# runs (no tests, benchmarks or fuzz targets), creates the embedded demo database when it is
+# missing and runs the main job on it. The outputs land in ./out; the time of each stage is
+# printed at the end.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh"
-bin="${KELDO_BUILD_DIR:-$root/build}/bin"
+build="${KELDO_BUILD_DIR:-$root/build}"
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { s = b - a; printf "%d min %04.1f s", s / 60, s % 60 }'; }
+
+start=$(now)
+bash "$root/scripts/deps.sh" build
+packaged=$(now)
+# scripts/test.sh switches the tests, benchmarks and fuzz targets on again in the same folder;
+# what is built here is not built twice.
+bash "$root/scripts/build.sh" -DKELDO_BUILD_TESTS=OFF -DKELDO_BUILD_BENCH=OFF \
+    -DKELDO_BUILD_FUZZ=OFF --target keldo-demo-db --target keldo-report --target keldo-host
+built=$(now)
+
+bin="$build/bin"
 out="$root/out"
 mkdir -p "$out"
 db="$out/demo.db"
@@ -19,6 +33,13 @@ period=(--data-inicial 01/01/2024 --data-final 30/06/2024 --data-base 30/06/2024
 "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.pdf"
 "$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.csv"
 "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.csv"
+ran=$(now)
+
+echo
+echo "Packages: $(elapsed "$start" "$packaged")"
+echo "Build:    $(elapsed "$packaged" "$built")"
+echo "Run:      $(elapsed "$built" "$ran")"
+echo
 echo "Analytic report:  $out/analitico.pdf"
 echo "Synthetic report: $out/sintetico.pdf"
 echo "Their rows:       $out/analitico.csv $out/sintetico.csv"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, checks the sources' formatting and runs every test.
+# Installs what is missing, builds everything, checks the sources' formatting, runs every test,
+# then builds the Debian package and checks it installed (scripts/package-check.sh; skipped with
+# KELDO_PACKAGE_CHECK=0).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/deps.sh" test
+# Explicit, because scripts/demo.sh switches them off in the same build folder.
+bash "$root/scripts/build.sh" -DKELDO_BUILD_TESTS=ON -DKELDO_BUILD_BENCH=ON -DKELDO_BUILD_FUZZ=ON
 build="${KELDO_BUILD_DIR:-$root/build}"
 echo "Checking the formatting of the sources (.clang-format)"
 (cd "$root" && find src apps tests bench -name '*.cpp' -o -name '*.h' | sort |
@@ -18,6 +21,11 @@ echo "Checking the depth of the project's include chains"
 # The form and dialog class hierarchies (base class headers one below the other) make the
 # deepest chain 7 headers long; the limit keeps every other chain from growing past them.
 python3 "$root/scripts/include-depth.py" --build "$build" --max-depth 7
-export QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure -j 2 --timeout 600
+(
+    export QT_QPA_PLATFORM=offscreen
+    cd "$build"
+    ctest --output-on-failure -j 2 --timeout 600
+)
+if [ "${KELDO_PACKAGE_CHECK:-1}" != 0 ]; then
+    bash "$root/scripts/package-check.sh"
+fi

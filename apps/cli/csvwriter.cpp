@@ -87,6 +87,19 @@ void writeChecked(std::FILE* out, const QByteArray& bytes)
                                      .toStdString());
 }
 
+int writeAnswer(const char* program, const QString& text, std::FILE* out, std::FILE* err)
+{
+    try {
+        writeChecked(out, text.toUtf8());
+        if (std::fflush(out) != 0)
+            writeChecked(out, {}); // throws with the stream's reason
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "%s: %s\n", program, e.what());
+        return 1;
+    }
+}
+
 long long writeCsv(TQuery& query, std::FILE* out, CsvCells cellForm)
 {
     QStringList header;

@@ -38,5 +38,9 @@ long long writeCsv(keldo::db::TQuery& query, std::FILE* out,
                    CsvCells cells = CsvCells::SpreadsheetSafe);
 // Writes the bytes or throws std::runtime_error with the system's reason.
 void writeChecked(std::FILE* out, const QByteArray& bytes);
+// The whole output of a program that only answers (--help, --version): the text written and
+// flushed; a failure is written to err as "program: reason". Returns the exit status, 0 or 1.
+int writeAnswer(const char* program, const QString& text, std::FILE* out = stdout,
+                std::FILE* err = stderr);
 
 } // namespace keldo::cli

@@ -246,9 +246,7 @@ bool sameFile(const QString& a, const QString& b)
 QString usage()
 {
     return QStringLiteral(
-        "usage: keldo-report --db FILE|--dsn NAME|--connect STRING --output "
-        "FILE.csv|FILE.xlsx|FILE.pdf|FILE.png\n"
-        "                    [options]\n"
+        "Usage: keldo-report --db FILE|--dsn NAME|--connect STRING --output FILE [options]\n"
         "  --db FILE              an embedded database file\n"
         "  --dsn NAME             an ODBC data source (user and password from KELDO_USER_NAME\n"
         "                         and KELDO_PASSWORD)\n"
@@ -281,7 +279,9 @@ QString usage()
         "                         operating-system user)\n"
         "  --raw-csv              CSV text cells exactly as stored (by default a text starting\n"
         "                         with = + - @ gets a leading ' so spreadsheets show it as "
-        "text)\n");
+        "text)\n"
+        "  --help                 this text\n"
+        "  --version              the program's version\n");
 }
 
 Options parseArguments(const QStringList& args, report::TDateTime today)

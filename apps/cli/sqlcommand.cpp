@@ -9,7 +9,10 @@
 #include "tquery.h"
 #include "tdatetime.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -93,11 +96,22 @@ void bindParams(TQuery& query, const Options& options)
 
 } // namespace
 
+QString extensionPath()
+{
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral("keldo_functions.so");
+    // The build tree's lib/ beside bin/, else the package's private library folder
+    // (KELDO_PRIVATE_LIBDIR, relative to the installed programs' folder).
+    const QString inBuildTree = exeDir.filePath(QStringLiteral("../lib/") + name);
+    if (QFileInfo::exists(inBuildTree))
+        return QFileInfo(inBuildTree).canonicalFilePath();
+    return QDir::cleanPath(exeDir.filePath(QStringLiteral(KELDO_PRIVATE_LIBDIR "/") + name));
+}
+
 QString usage()
 {
-    return QStringLiteral(
-        "usage: keldo-sql --db FILE|--dsn NAME|--connect STRING [--dialect sqlite]\n"
-        "                 [--param NAME=VALUE]... [--translate] [--raw-csv] STATEMENT\n"
+    const QString options = QStringLiteral(
+        "Usage: keldo-sql --db FILE|--dsn NAME|--connect STRING [options] STATEMENT\n"
         "  --db FILE           an embedded database file\n"
         "  --dsn NAME          an ODBC data source (user and password from KELDO_USER_NAME and\n"
         "                      KELDO_PASSWORD)\n"
@@ -108,7 +122,11 @@ QString usage()
         "                      anything else as text\n"
         "  --translate         print the SQLite text instead of running the statement\n"
         "  --raw-csv           text cells exactly as stored (by default a text starting with\n"
-        "                      = + - @ gets a leading ' so that spreadsheets show it as text)\n");
+        "                      = + - @ gets a leading ' so that spreadsheets show it as text)\n"
+        "  --help              this text\n"
+        "  --version           the program's version\n"
+        "In the sqlite3 shell the text --translate prints runs after the suite's functions:\n");
+    return options + QStringLiteral("  .load ") + extensionPath() + u'\n';
 }
 
 Options parseArguments(const QStringList& args)
@@ -150,12 +168,16 @@ Options parseArguments(const QStringList& args)
     return options;
 }
 
-int run(const Options& options, std::FILE* out, std::FILE* err)
+int run(const Options& options, std::FILE* out, std::FILE* err, bool hint)
 {
     try {
         if (options.translate) {
             translateOnly(options, out);
             finish(out);
+            if (hint)
+                std::fprintf(err,
+                             "keldo-sql: in sqlite3, load the suite's functions first: .load %s\n",
+                             qPrintable(extensionPath()));
             return Success;
         }
         TDatabase database;

@@ -32,7 +32,12 @@ struct Options
 
 // Throws std::invalid_argument with the reason for a usage error.
 Options parseArguments(const QStringList& args);
-int run(const Options& options, std::FILE* out, std::FILE* err);
+// With hint: the translated text is followed on err by the sqlite3 command that loads the
+// suite's functions (for a person at a terminal).
+int run(const Options& options, std::FILE* out, std::FILE* err, bool hint = false);
 QString usage();
+// keldo_functions.so, the SQLite extension the translated text needs: in the build tree's lib/
+// when the program runs from the build tree, else in the package's private library folder.
+QString extensionPath();
 
 } // namespace keldo::cli::sqlcommand

@@ -17,10 +17,18 @@ const char* const kLibraryName = "libkeldo_adiantfornec.so";
 QString ModuleLoader::defaultPath()
 {
     const QDir exeDir(QCoreApplication::applicationDirPath());
-    const QString beside = exeDir.filePath(QString::fromLatin1(kLibraryName));
-    const QString inLib =
-        exeDir.filePath(QStringLiteral("../lib/") + QString::fromLatin1(kLibraryName));
-    return QFileInfo::exists(inLib) ? QFileInfo(inLib).canonicalFilePath() : beside;
+    const QString name = QString::fromLatin1(kLibraryName);
+    // The build tree's lib/ beside bin/, the executable's own folder, then the package's
+    // private library folder (KELDO_PRIVATE_LIBDIR, relative to the installed programs' folder).
+    const QString candidates[] = {
+        exeDir.filePath(QStringLiteral("../lib/") + name),
+        exeDir.filePath(name),
+        exeDir.filePath(QStringLiteral(KELDO_PRIVATE_LIBDIR "/") + name),
+    };
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).canonicalFilePath();
+    return QDir::cleanPath(candidates[2]);
 }
 
 ModuleLoader::ModuleLoader(const QString& path)

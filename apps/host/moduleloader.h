@@ -23,7 +23,9 @@ public:
     // Null when the library has no report window to open.
     OpenReportFunction openReport() const { return m_openReport; }
 
-    // The module library beside the host: ../lib/ of the executable's folder, else the folder.
+    // The module library for the host: in ../lib/ of the executable's folder (the build tree),
+    // in the folder itself, or in the package's private library folder; when none holds it, the
+    // path in the private folder (the loader's error then names it).
     static QString defaultPath();
 
 private:

@@ -52,12 +52,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("keldo-demo-db"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELDO_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Creates an embedded database with the suite's schema and database functions' tables:\n"
         "the demo data set (default), N generated advances (--advances), or no rows "
         "(--schema-only)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Database file to create."),

@@ -33,55 +33,95 @@ void offscreenWithoutWindow(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+bool asksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "--help-all", "-v", "--version"})
+            if (qstrcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+struct HostOptions
+{
+    QCommandLineOption db{QStringLiteral("db"), QStringLiteral("Database file."),
+                          QStringLiteral("FILE")};
+    QCommandLineOption company{QStringLiteral("company"),
+                               QStringLiteral("Current company (default 1)."), QStringLiteral("N"),
+                               QStringLiteral("1")};
+    QCommandLineOption language{QStringLiteral("language"),
+                                QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
+                                QStringLiteral("N"), QStringLiteral("1")};
+    QCommandLineOption moduleFile{QStringLiteral("module"),
+                                  QStringLiteral("Module library to load."),
+                                  QStringLiteral("PATH")};
+    QCommandLineOption noWindow{
+        QStringLiteral("no-window"),
+        QStringLiteral("Load the module, hand it the connection and exit without a window.")};
+    QCommandLineOption dsn{QStringLiteral("dsn"),
+                           QStringLiteral("ODBC data source (user and password from "
+                                          "KELDO_USER_NAME and KELDO_PASSWORD)."),
+                           QStringLiteral("NAME")};
+    QCommandLineOption connect{QStringLiteral("connect"), QStringLiteral("ODBC connection string."),
+                               QStringLiteral("STRING")};
+    QCommandLineOption dialect{
+        QStringLiteral("dialect"),
+        QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
+                       "the Oracle dialect bridge)."),
+        QStringLiteral("oracle|sqlite"), QStringLiteral("oracle")};
+
+    void describe(QCommandLineParser& parser) const
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Desktop host of the Keldo report module."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({db, dsn, connect, dialect, company, language, moduleFile, noWindow});
+        parser.addPositionalArgument(QStringLiteral("file"),
+                                     QStringLiteral("Database file (the same as --db FILE)."),
+                                     QStringLiteral("[FILE]"));
+    }
+};
+
+void setNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("keldo-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELDO_VERSION));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const HostOptions options;
+    // Help and version are answered before the GUI application exists: they need no display.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        setNames();
+        QCommandLineParser parser;
+        options.describe(parser);
+        parser.process(app); // prints and exits, unless the option was another one's value
+    }
     offscreenWithoutWindow(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("keldo-host"));
+    setNames();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Desktop host of the Keldo report module."));
-    parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."),
-                                      QStringLiteral("FILE"));
-    const QCommandLineOption companyOption(QStringLiteral("company"),
-                                           QStringLiteral("Current company (default 1)."),
-                                           QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption languageOption(QStringLiteral("language"),
-                                            QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
-                                            QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption moduleOption(QStringLiteral("module"),
-                                          QStringLiteral("Module library to load."),
-                                          QStringLiteral("PATH"));
-    const QCommandLineOption noWindowOption(
-        QStringLiteral("no-window"),
-        QStringLiteral("Load the module, hand it the connection and exit without a window."));
-    const QCommandLineOption dsnOption(
-        QStringLiteral("dsn"),
-        QStringLiteral("ODBC data source (user and password from KELDO_USER_NAME and "
-                       "KELDO_PASSWORD)."),
-        QStringLiteral("NAME"));
-    const QCommandLineOption connectOption(QStringLiteral("connect"),
-                                           QStringLiteral("ODBC connection string."),
-                                           QStringLiteral("STRING"));
-    const QCommandLineOption dialectOption(
-        QStringLiteral("dialect"),
-        QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
-                       "the Oracle dialect bridge)."),
-        QStringLiteral("oracle|sqlite"), QStringLiteral("oracle"));
-    parser.addOptions({dbOption, dsnOption, connectOption, dialectOption, companyOption,
-                       languageOption, moduleOption, noWindowOption});
+    options.describe(parser);
     parser.process(app);
-    const bool quiet = parser.isSet(noWindowOption);
+    const bool quiet = parser.isSet(options.noWindow);
 
     keldo::cli::ConnectionOptions connection;
-    connection.file = parser.value(dbOption);
-    connection.dsn = parser.value(dsnOption);
-    connection.connect = parser.value(connectOption);
+    connection.file = parser.value(options.db);
+    connection.dsn = parser.value(options.dsn);
+    connection.connect = parser.value(options.connect);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1 || (files.size() == 1 && !connection.file.isEmpty()))
+        return fail(QStringLiteral("Give one database file: FILE or --db FILE."), quiet);
+    if (files.size() == 1)
+        connection.file = files.front();
     try {
         connection.sqliteDialect =
-            keldo::cli::ConnectionOptions::parseDialect(parser.value(dialectOption));
+            keldo::cli::ConnectionOptions::parseDialect(parser.value(options.dialect));
         if (!connection.given())
             return fail(QStringLiteral("Give the database file with --db FILE. An ODBC data "
                                        "source: --dsn NAME or --connect STRING."),
@@ -91,8 +131,8 @@ int main(int argc, char** argv)
         return fail(QString::fromUtf8(e.what()), quiet);
     }
     bool okCompany = false, okLanguage = false;
-    const double company = parser.value(companyOption).toDouble(&okCompany);
-    const int language = parser.value(languageOption).toInt(&okLanguage);
+    const double company = parser.value(options.company).toDouble(&okCompany);
+    const int language = parser.value(options.language).toInt(&okLanguage);
     if (!okCompany || !okLanguage)
         return fail(QStringLiteral("--company and --language take numbers."), quiet);
 
@@ -111,8 +151,8 @@ int main(int argc, char** argv)
     std::unique_ptr<keldo::host::ModuleLoader> module;
     try {
         module = std::make_unique<keldo::host::ModuleLoader>(
-            parser.isSet(moduleOption) ? parser.value(moduleOption)
-                                       : keldo::host::ModuleLoader::defaultPath());
+            parser.isSet(options.moduleFile) ? parser.value(options.moduleFile)
+                                             : keldo::host::ModuleLoader::defaultPath());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }

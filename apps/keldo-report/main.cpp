@@ -1,3 +1,4 @@
+#include "csvwriter.h"
 #include "reportcommand.h"
 
 #include "embeddeddatabase.h"
@@ -9,13 +10,32 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
 #include <unistd.h>
 
+namespace {
+
+bool given(int argc, char* argv[], const char* option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // Help and version before the GUI application: they need neither fonts nor a platform.
+    if (given(argc, argv, "--help"))
+        return keldo::cli::writeAnswer("keldo-report", keldo::cli::reportcommand::usage());
+    if (given(argc, argv, "--version"))
+        return keldo::cli::writeAnswer("keldo-report",
+                                       QStringLiteral("keldo-report " KELDO_VERSION "\n"));
     // Text is measured and drawn with fonts, which need the GUI application; the command opens
     // no window, so it needs no display either.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -34,10 +54,6 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.contains(QLatin1String("--help"))) {
-        std::fputs(qPrintable(keldo::cli::reportcommand::usage()), stdout);
-        return keldo::cli::reportcommand::Success;
-    }
     keldo::cli::reportcommand::Options options;
     try {
         options = keldo::cli::reportcommand::parseArguments(args, keldo::format::Date());

@@ -1,3 +1,4 @@
+#include "csvwriter.h"
 #include "sqlcommand.h"
 
 #include "embeddeddatabase.h"
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[])
 {
     // Past a file-size limit a write fails with EFBIG and is reported, instead of the signal
@@ -17,6 +20,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args.contains(QLatin1String("--help")))
+        return keldo::cli::writeAnswer("keldo-sql", keldo::cli::sqlcommand::usage());
+    if (args.contains(QLatin1String("--version")))
+        return keldo::cli::writeAnswer("keldo-sql",
+                                       QStringLiteral("keldo-sql " KELDO_VERSION "\n"));
     keldo::cli::sqlcommand::Options options;
     try {
         options = keldo::cli::sqlcommand::parseArguments(args);
@@ -27,5 +35,5 @@ int main(int argc, char* argv[])
     }
     // The suite's database functions on every connection the statement runs on.
     keldo::embedded::installEmbeddedDatabase();
-    return keldo::cli::sqlcommand::run(options, stdout, stderr);
+    return keldo::cli::sqlcommand::run(options, stdout, stderr, isatty(fileno(stderr)) != 0);
 }

@@ -85,6 +85,15 @@ void TestFaults::commandLine_data()
         << "$SQL --translate 'select 1 x from dual' > /dev/full" << 1 << "No space left on device"
         << ""
         << "true";
+    QTest::newRow("sql help to a full disk")
+        << "$SQL --help > /dev/full" << 1 << "keldo-sql: cannot write the output: No space left"
+        << ""
+        << "true";
+    QTest::newRow("report version to a full disk")
+        << "$REPORT --version > /dev/full" << 1
+        << "keldo-report: cannot write the output: No space left"
+        << ""
+        << "true";
     QTest::newRow("sql under a file-size limit")
         << "(ulimit -f 1; $SQL --db demo.db 'select * from keldo_fin.titulo_pagar' > out.csv)" << 1
         << "cannot write the output: File too large"

@@ -4,7 +4,10 @@
 #include "moduletestdb.h"
 #include "odbcdatasource.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 #include <QTest>
@@ -17,6 +20,8 @@ private slots:
     void failures_data();
     void failures();
     void missingModule();
+    void databaseFileAsArgument();
+    void moduleInThePrivateFolder();
     void moduleErrorWithoutWindowOrDisplay();
     void odbcDataSource();
 
@@ -68,6 +73,10 @@ void TstHost::failures_data()
         << QStringList{QStringLiteral("--db"), QStringLiteral("/nonexistent/suite.db"),
                        QStringLiteral("--no-window")}
         << "does not exist";
+    QTest::newRow("two database files")
+        << QStringList{QStringLiteral("--db"), QStringLiteral("a.db"), QStringLiteral("b.db"),
+                       QStringLiteral("--no-window")}
+        << "Give one database file: FILE or --db FILE.";
     QTest::newRow("company not a number")
         << QStringList{QStringLiteral("--db"), QStringLiteral("x.db"), QStringLiteral("--company"),
                        QStringLiteral("abc"), QStringLiteral("--no-window")}
@@ -94,6 +103,50 @@ void TstHost::missingModule()
     QVERIFY2(errors.contains(QStringLiteral("Cannot load the module")), qPrintable(errors));
     // No session rows are left behind for a module that never came.
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+}
+
+// The desktop entry opens a database file given as the only argument, as --db FILE.
+void TstHost::databaseFileAsArgument()
+{
+    ModuleTestDb db;
+    QString errors;
+    QCOMPARE(runHost({db.path(), QStringLiteral("--no-window")}, &errors), 0);
+    QVERIFY2(!errors.contains(QStringLiteral("keldo")), qPrintable(errors));
+    QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+}
+
+// The installed layout: the host in PREFIX/bin finds the module in the package's private folder
+// PREFIX/lib/keldo-adiantamentos, and names that path when the module is not there.
+void TstHost::moduleInThePrivateFolder()
+{
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")));
+    QVERIFY(root.mkpath(QStringLiteral("lib/keldo-adiantamentos")));
+    const QString host = root.filePath(QStringLiteral("bin/keldo-host"));
+    QVERIFY(QFile::copy(QStringLiteral(KELDO_HOST_PATH), host));
+    const QString module =
+        root.filePath(QStringLiteral("lib/keldo-adiantamentos/libkeldo_adiantfornec.so"));
+    QVERIFY(QFile::copy(QStringLiteral(KELDO_BINARY_DIR "/lib/libkeldo_adiantfornec.so"), module));
+
+    ModuleTestDb db;
+    const auto runCopy = [&](QString* errors) {
+        QProcess process;
+        process.start(host, {QStringLiteral("--db"), db.path(), QStringLiteral("--no-window")});
+        if (!process.waitForFinished(60000))
+            return -1;
+        *errors = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    };
+    QString errors;
+    QCOMPARE(runCopy(&errors), 0);
+    QVERIFY2(!errors.contains(QStringLiteral("keldo")), qPrintable(errors));
+
+    QVERIFY(QFile::remove(module));
+    QCOMPARE(runCopy(&errors), 1);
+    QVERIFY2(errors.contains(QStringLiteral("lib/keldo-adiantamentos/libkeldo_adiantfornec.so")),
+             qPrintable(errors));
 }
 
 // The module's hand-over fails (the session table refuses the first delete): without a window
