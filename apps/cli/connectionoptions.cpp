@@ -25,6 +25,16 @@ void ConnectionOptions::validate() const
         throw std::invalid_argument("give only one of --db, --dsn and --connect");
     if (sqliteDialect && !file.isEmpty())
         throw std::invalid_argument("--dialect is for an ODBC data source (--dsn, --connect)");
+    if (!busyTimeout.isEmpty()) {
+        bool ok = false;
+        if (busyTimeout.toInt(&ok) < 0 || !ok)
+            throw std::invalid_argument(
+                QStringLiteral("--busy-timeout takes milliseconds (0 or more), not '%1'")
+                    .arg(busyTimeout)
+                    .toStdString());
+        if (file.isEmpty())
+            throw std::invalid_argument("--busy-timeout is for an embedded database file (--db)");
+    }
 }
 
 QString ConnectionOptions::driverName() const
@@ -35,7 +45,7 @@ QString ConnectionOptions::driverName() const
 QStringList ConnectionOptions::params() const
 {
     if (!file.isEmpty())
-        return {QStringLiteral("PATH=") + file};
+        return QStringList{QStringLiteral("PATH=") + file} + fileParams();
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
                                      : QStringLiteral("DSN=") + dsn};
     for (const auto& [variable, name] :
@@ -45,6 +55,13 @@ QStringList ConnectionOptions::params() const
     if (sqliteDialect)
         params << QStringLiteral("DIALECT=SQLITE");
     return params;
+}
+
+QStringList ConnectionOptions::fileParams() const
+{
+    if (busyTimeout.isEmpty())
+        return {};
+    return {QStringLiteral("BUSY TIMEOUT=") + busyTimeout};
 }
 
 void ConnectionOptions::configure(keldo::db::TDatabase& database,

@@ -13,13 +13,14 @@ namespace {
 const QString kHostDatabase = QStringLiteral("Host_Base");
 }
 
-HostSession::HostSession(const QString& databaseFile)
+HostSession::HostSession(const QString& databaseFile, const QStringList& params)
 {
     if (!QFileInfo::exists(databaseFile))
         throw keldo::db::EDatabaseError(
             QStringLiteral("The database file %1 does not exist.").arg(databaseFile));
     keldo::embedded::installEmbeddedDatabase();
-    m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
+    m_params =
+        QStringList{QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()} + params;
     open(QStringLiteral("SQLITE"));
 }
 

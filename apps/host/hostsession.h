@@ -19,8 +19,9 @@ namespace keldo::host {
 class HostSession
 {
 public:
-    // Opens the embedded database file; throws EDatabaseError (missing file, not a database).
-    explicit HostSession(const QString& databaseFile);
+    // Opens the embedded database file with the driver's further `params` (BUSY TIMEOUT);
+    // throws EDatabaseError (missing file, not a database).
+    explicit HostSession(const QString& databaseFile, const QStringList& params = {});
     // Opens a connection of the data-access layer's driver `driverName` (an ODBC data source);
     // throws EDatabaseError.
     HostSession(const QString& driverName, const QStringList& params);

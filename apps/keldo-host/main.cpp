@@ -70,8 +70,13 @@ int main(int argc, char** argv)
         QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
                        "the Oracle dialect bridge)."),
         QStringLiteral("oracle|sqlite"), QStringLiteral("oracle"));
-    parser.addOptions({dbOption, dsnOption, connectOption, dialectOption, companyOption,
-                       languageOption, moduleOption, noWindowOption});
+    const QCommandLineOption busyTimeoutOption(
+        QStringLiteral("busy-timeout"),
+        QStringLiteral("How long a write to the database file waits for another program's write "
+                       "(default 5000)."),
+        QStringLiteral("MS"));
+    parser.addOptions({dbOption, dsnOption, connectOption, dialectOption, busyTimeoutOption,
+                       companyOption, languageOption, moduleOption, noWindowOption});
     parser.process(app);
     const bool quiet = parser.isSet(noWindowOption);
 
@@ -79,6 +84,7 @@ int main(int argc, char** argv)
     connection.file = parser.value(dbOption);
     connection.dsn = parser.value(dsnOption);
     connection.connect = parser.value(connectOption);
+    connection.busyTimeout = parser.value(busyTimeoutOption);
     try {
         connection.sqliteDialect =
             keldo::cli::ConnectionOptions::parseDialect(parser.value(dialectOption));
@@ -99,9 +105,10 @@ int main(int argc, char** argv)
     const QString dbFile = connection.shownName();
     std::unique_ptr<keldo::host::HostSession> session;
     try {
-        session = connection.file.isEmpty() ? std::make_unique<keldo::host::HostSession>(
-                                                  connection.driverName(), connection.params())
-                                            : std::make_unique<keldo::host::HostSession>(dbFile);
+        session = connection.file.isEmpty()
+                      ? std::make_unique<keldo::host::HostSession>(connection.driverName(),
+                                                                   connection.params())
+                      : std::make_unique<keldo::host::HostSession>(dbFile, connection.fileParams());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }

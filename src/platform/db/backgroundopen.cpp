@@ -1,10 +1,12 @@
 #include "backgroundopen.h"
 
 #include "errors.h"
+#include "statementwatch.h"
 
 #include "tdatabase.h"
 #include "tquery.h"
 
+#include <chrono>
 #include <utility>
 
 namespace keldo::db {
@@ -33,19 +35,46 @@ BackgroundOpen::BackgroundOpen(TQuery& query) : m_query(query)
             } catch (...) {
                 m_error = std::current_exception();
             }
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+            m_ended.notify_all();
         });
     m_ranElsewhere = true;
 }
 
 BackgroundOpen::~BackgroundOpen()
 {
-    wait();
+    // Nobody takes the rows any more.
+    wait(true);
 }
 
-void BackgroundOpen::wait()
+void BackgroundOpen::wait(bool stop)
 {
-    if (m_worker.joinable())
+    if (m_worker.joinable()) {
+        StatementWatch* watch = StatementWatch::current();
+        if (stop) {
+            m_companion->interrupt();
+        } else if (watch) {
+            // The watch is asked as often as a statement of this thread would ask it.
+            std::unique_lock lock(m_mutex);
+            while (
+                !m_ended.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_done; })) {
+                lock.unlock();
+                bool go = false;
+                try {
+                    go = watch->keepGoing();
+                } catch (...) {
+                    // A watch that fails stops the statement, as the driver does.
+                }
+                lock.lock();
+                if (!go) {
+                    m_companion->interrupt();
+                    break;
+                }
+            }
+        }
         m_worker.join();
+    }
     m_companion.reset();
 }
 
@@ -58,7 +87,7 @@ void BackgroundOpen::finish()
         m_query.openWith(m_database->connection(), *m_database);
         return;
     }
-    wait();
+    wait(false);
     if (m_error)
         std::rethrow_exception(std::exchange(m_error, nullptr));
     m_query.completeOpen(std::move(m_result.rows), *m_database);

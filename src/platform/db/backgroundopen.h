@@ -6,14 +6,19 @@
 // companion (a driver without one, an open transaction), nothing runs until finish(), which then
 // opens the query on its own connection. An error of the statement is thrown by finish(); an
 // error before the start (an unknown database, a missing parameter value) by the constructor.
-// Destroyed without finish(), it waits for the statement and leaves the query closed.
+// While finish() waits for the companion it answers the thread's statement watch
+// (statementwatch.h); a watch that says stop interrupts the companion's statement, which then
+// fails with ORA-01013. Destroyed without finish(), it interrupts the statement, waits for it to
+// stop and leaves the query closed.
 
 #include "driver.h"
 
 #include "keldo_db_export.h"
 
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace keldo::db {
@@ -34,7 +39,8 @@ public:
     void finish();
 
 private:
-    void wait();
+    // Waits for the thread; `stop` interrupts its statement first.
+    void wait(bool stop);
 
     TQuery& m_query;
     TDatabase* m_database = nullptr;
@@ -42,6 +48,9 @@ private:
     std::thread m_worker;
     StatementResult m_result;
     std::exception_ptr m_error;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false; // the thread's statement ended (under m_mutex)
     bool m_ranElsewhere = false;
     bool m_finished = false;
 };
