@@ -44,8 +44,12 @@ QString ConnectionOptions::driverName() const
 
 QStringList ConnectionOptions::params() const
 {
-    if (!file.isEmpty())
-        return QStringList{QStringLiteral("PATH=") + file} + fileParams();
+    if (!file.isEmpty()) {
+        QStringList params{QStringLiteral("PATH=") + file};
+        if (const std::optional<int> ms = busyTimeoutMs())
+            params << QStringLiteral("BUSY TIMEOUT=%1").arg(*ms);
+        return params;
+    }
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
                                      : QStringLiteral("DSN=") + dsn};
     for (const auto& [variable, name] :
@@ -57,11 +61,11 @@ QStringList ConnectionOptions::params() const
     return params;
 }
 
-QStringList ConnectionOptions::fileParams() const
+std::optional<int> ConnectionOptions::busyTimeoutMs() const
 {
     if (busyTimeout.isEmpty())
-        return {};
-    return {QStringLiteral("BUSY TIMEOUT=") + busyTimeout};
+        return std::nullopt;
+    return busyTimeout.toInt();
 }
 
 void ConnectionOptions::configure(keldo::db::TDatabase& database,

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace keldo::db {
 class TDatabase;
 }
@@ -48,8 +50,8 @@ struct ConnectionOptions
     QString driverName() const;
     // The connection's NAME=VALUE list (with the user name and password of the environment).
     QStringList params() const;
-    // The lines of an embedded database's list beside its PATH (the busy timeout).
-    QStringList fileParams() const;
+    // The busy timeout given (after validate()); none for the driver's default.
+    std::optional<int> busyTimeoutMs() const;
     // Sets the driver and the parameter list of `database` (not yet open).
     void configure(keldo::db::TDatabase& database, const QStringList& extraParams = {}) const;
     // Names the database in messages (never the connection string, which may hold a secret).

@@ -105,10 +105,11 @@ int main(int argc, char** argv)
     const QString dbFile = connection.shownName();
     std::unique_ptr<keldo::host::HostSession> session;
     try {
-        session = connection.file.isEmpty()
-                      ? std::make_unique<keldo::host::HostSession>(connection.driverName(),
-                                                                   connection.params())
-                      : std::make_unique<keldo::host::HostSession>(dbFile, connection.fileParams());
+        session =
+            connection.file.isEmpty()
+                ? std::make_unique<keldo::host::HostSession>(connection.driverName(),
+                                                             connection.params())
+                : std::make_unique<keldo::host::HostSession>(dbFile, connection.busyTimeoutMs());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }

@@ -20,6 +20,8 @@
 #include "tdatabase.h"
 #include "tquery.h"
 #include "scripteddialogservice.h"
+#include "advancereport.h"
+#include "reportqueries.h"
 #include "u_relacompanhamentoadiantfornec.h"
 
 #include <QApplication>
@@ -71,17 +73,25 @@ int previewWindows()
     return n;
 }
 
-// Pages of the preview the next click opens; the preview is closed once they are made.
+// Pages of the preview the next click opens; the preview is closed once they are made. Polled:
+// while the data are read the window may handle events before the preview exists.
 void closePreviewWhenMade(QObject* context, int& pages)
 {
-    QTimer::singleShot(0, context, [&pages] {
+    auto* timer = new QTimer(context);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &pages] {
         QPointer<keldo::forms::TF_Preview> preview = keldo::forms::F_Preview;
-        if (preview && QTest::qWaitForWindowActive(preview) &&
+        if (!preview || !preview->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (QTest::qWaitForWindowActive(preview) &&
             QTest::qWaitFor([&] { return preview->IsExecuted(); }))
             pages = preview->ppViewer1->pageCount();
         if (preview)
             QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
     });
+    timer->start();
 }
 
 } // namespace

@@ -8,15 +8,18 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace keldo::toolkit {
 
 namespace {
 
-// How long the user may be left without a repaint or an answer to Esc, as during a report run.
-constexpr qint64 kAnswerEveryMs = 50;
-// How long an action runs before the hourglass says that it is busy.
+// How long an action runs before the window answers while it lasts and shows the hourglass; an
+// action quicker than that is not interrupted by the handling of events.
 constexpr qint64 kMomentMs = 200;
+// From then on, how long the user may be left without a repaint or an answer to Esc, as during
+// a report run.
+constexpr qint64 kAnswerEveryMs = 50;
 // The error a statement stopped on purpose fails with.
 constexpr int kCancelled = 1013;
 
@@ -60,9 +63,12 @@ bool StatementWait::keepGoing()
     if (m_cancelled)
         return false;
     // A statement of an event handled below (on another connection) asks too: it goes on.
-    if (m_answering || m_sinceAnswered.elapsed() < kAnswerEveryMs)
+    if (m_answering || m_sinceStart.elapsed() < kMomentMs)
         return true;
-    if (!m_hourglass && m_sinceStart.elapsed() >= kMomentMs)
+    // The first answer comes with the hourglass, the next ones at their interval.
+    if (m_hourglass && m_sinceAnswered.elapsed() < kAnswerEveryMs)
+        return true;
+    if (!m_hourglass)
         m_hourglass.emplace();
     struct Answering
     {
@@ -95,7 +101,8 @@ bool StatementWait::eventFilter(QObject* watched, QEvent* event)
             m_cancelled = true;
         return true;
     case QEvent::Close:
-        if (watched == m_window) {
+        // A window closes first as the window system's (QWindow), then as the widget.
+        if (m_window && (watched == m_window || watched == m_window->windowHandle())) {
             m_cancelled = true;
             m_closeAsked = true;
         }

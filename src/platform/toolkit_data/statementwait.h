@@ -1,12 +1,12 @@
 #pragma once
 // StatementWait: a window's action that answers its user while one of its statements lasts (a
 // wait for another program's lock, a long read). For its lifetime it is the statement watch of
-// the user-interface thread (statementwatch.h). While a statement runs, the pending events are
-// handled every 50 ms, so that the windows repaint, and once the action has lasted a moment the
-// hourglass shows. The user's input is held back meanwhile (clicks, keys and closing of other
-// windows are dropped) except Esc, which cancels the statement, and closing the action's window,
-// which cancels it and closes the window once the action has ended. A cancelled statement fails
-// with ORA-01013 and leaves nothing of it done; run() ends the action with the silent abort.
+// the user-interface thread (statementwatch.h). Once the action has lasted a moment (200 ms)
+// while a statement runs, the hourglass shows and the pending events are handled every 50 ms, so
+// that the windows repaint. The user's input is held back meanwhile (clicks, keys and closing of
+// other windows are dropped) except Esc, which cancels the statement, and closing the action's
+// window, which cancels it and closes the window once the action has ended. A cancelled statement
+// fails with ORA-01013 and leaves nothing of it done; run() ends the action with the silent abort.
 //
 // Created on the user-interface thread, in a handler of `window`, for the time of one action;
 // it must not outlive the window's handler.

@@ -70,9 +70,12 @@ void TestFaults::commandLine_data()
         << "is the database file"
         << ""
         << "cmp -s d/x.csv demo.db";
+    // The limit leaves room for the database's shared index (32 KB, written when it opens), not
+    // for the output.
     QTest::newRow("report under a file-size limit keeps the old file")
-        << "echo old > r.csv; (ulimit -f 1; $REPORT --db demo.db --output r.csv " + kPeriod +
-               " --query subrelatorio)"
+        << "$DEMO --output big.db --advances 2000 >/dev/null && echo old > r.csv; "
+           "(ulimit -f 64; $REPORT --db big.db --output r.csv " +
+               kPeriod + " --query subrelatorio)"
         << 1 << "cannot write r.csv: File too large"
         << ""
         << "[ \"$(cat r.csv)\" = old ] && " + noTemporary;
@@ -86,8 +89,9 @@ void TestFaults::commandLine_data()
         << ""
         << "true";
     QTest::newRow("sql under a file-size limit")
-        << "(ulimit -f 1; $SQL --db demo.db 'select * from keldo_fin.titulo_pagar' > out.csv)" << 1
-        << "cannot write the output: File too large"
+        << "(ulimit -f 64; $SQL --db demo.db 'select * from keldo_fin.titulo_pagar a, "
+           "keldo_fin.titulo_pagar b' > out.csv)"
+        << 1 << "cannot write the output: File too large"
         << ""
         << "true";
     QTest::newRow("demo-db interrupted leaves no temporary")

@@ -150,10 +150,9 @@ void TestLocks::exec(const QString& sql)
 
 void TestLocks::fileIsPutInWriteAheadLogMode()
 {
-    OtherProgram other(m_file->path());
-    QCOMPARE(other.value("pragma journal_mode"), QStringLiteral("delete"));
+    QCOMPARE(OtherProgram(m_file->path()).value("pragma journal_mode"), QStringLiteral("delete"));
     connect(1000);
-    QCOMPARE(other.value("pragma journal_mode"), QStringLiteral("wal"));
+    QCOMPARE(OtherProgram(m_file->path()).value("pragma journal_mode"), QStringLiteral("wal"));
     m_db->Close();
     // Written in the file: it stays so with every connection closed.
     QCOMPARE(OtherProgram(m_file->path()).value("pragma journal_mode"), QStringLiteral("wal"));
