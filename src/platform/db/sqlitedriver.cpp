@@ -241,6 +241,8 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
 SqliteConnection::~SqliteConnection()
 {
     liveConnections().erase(this);
+    // A statement still prepared keeps the engine's connection after this object is gone.
+    m_waits->uninstall();
     sqlite3_close_v2(m_db);
 }
 

@@ -46,6 +46,12 @@ void SqliteWaits::install()
     sqlite3_progress_handler(m_db, kProgressSteps, &SqliteWaits::onProgress, this);
 }
 
+void SqliteWaits::uninstall()
+{
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
 void SqliteWaits::interrupt()
 {
     m_interrupt.store(true);

@@ -23,6 +23,8 @@ class SqliteWaits
 public:
     // Installs the handlers on `db`.
     SqliteWaits(sqlite3* db, int busyTimeoutMs);
+    // Takes them off again (before the connection closes).
+    void uninstall();
     SqliteWaits(const SqliteWaits&) = delete;
     SqliteWaits& operator=(const SqliteWaits&) = delete;
 

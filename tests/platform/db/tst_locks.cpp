@@ -3,12 +3,14 @@
 // reader never waits for a writer, a second writer waits the busy timeout and fails with
 // ORA-00054, and a statement watch answers while a statement waits or runs and stops it
 // (ORA-01013, nothing of it left done; a statement asked for meanwhile is refused with
-// ORA-03127). The other program is a plain SQLite connection.
+// ORA-03127); a block that writes after another writer changed what it read fails with
+// ORA-08177. The other program is a plain SQLite connection.
 
 #include "testdatabase.h"
 
 #include "backgroundopen.h"
 #include "errors.h"
+#include "sqlitedriver.h"
 #include "statementwatch.h"
 #include "tdatabase.h"
 #include "tquery.h"
@@ -94,6 +96,7 @@ private slots:
     void readerDoesNotWaitForAWriter();
     void secondWriterWaitsThenFails_data();
     void secondWriterWaitsThenFails();
+    void blockWritingOverAChangedSnapshot();
     void watchAnswersDuringAWaitAndStopsIt();
     void watchStopsARunningStatement();
     void stoppedBlockLeavesNothingDone();
@@ -218,6 +221,41 @@ void TestLocks::secondWriterWaitsThenFails()
     QVERIFY(other.exec("commit"));
     exec("insert into t values (3, 'Caio')");
     QCOMPARE(value("select count(*) from t"), QStringLiteral("3"));
+}
+
+void TestLocks::blockWritingOverAChangedSnapshot()
+{
+    // A procedure that reads: the block's transaction reads the file as it is then.
+    SqliteDriver::addConnectionInitializer("test.locks.reads", [](sqlite3* db) {
+        sqlite3_create_function(
+            db, "TST.LE", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* ctx, int, sqlite3_value**) {
+                sqlite3_exec(sqlite3_context_db_handle(ctx), "select count(*) from n a, n b",
+                             nullptr, nullptr, nullptr);
+                sqlite3_result_null(ctx);
+            },
+            nullptr, nullptr);
+    });
+    connect(5000);
+    OtherProgram other(m_file->path());
+    // While the procedure reads, the other program writes and commits.
+    bool written = false;
+    Watch watch([&] {
+        if (!std::exchange(written, true))
+            written = other.exec("insert into t values (2, 'Bia')");
+        return true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const EDatabaseError e =
+        failure([this] { exec("BEGIN TST.LE; insert into t values (3, 'Caio'); END;"); });
+    QVERIFY(written);
+    QCOMPARE(e.NativeError(), 8177);
+    QVERIFY(e.Message().startsWith(
+        "ORA-08177: can't serialize access for this transaction\ndatabase is locked"));
+    // No wait helps there: it fails at once.
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(value("select count(*) || ' ' || max(name) from t"), QStringLiteral("2 Bia"));
 }
 
 void TestLocks::watchAnswersDuringAWaitAndStopsIt()
