@@ -25,6 +25,16 @@ void ConnectionOptions::validate() const
         throw std::invalid_argument("give only one of --db, --dsn and --connect");
     if (sqliteDialect && !file.isEmpty())
         throw std::invalid_argument("--dialect is for an ODBC data source (--dsn, --connect)");
+    if (!busyTimeout.isEmpty()) {
+        bool ok = false;
+        if (busyTimeout.toInt(&ok) < 0 || !ok)
+            throw std::invalid_argument(
+                QStringLiteral("--busy-timeout takes milliseconds (0 or more), not '%1'")
+                    .arg(busyTimeout)
+                    .toStdString());
+        if (file.isEmpty())
+            throw std::invalid_argument("--busy-timeout is for an embedded database file (--db)");
+    }
 }
 
 QString ConnectionOptions::driverName() const
@@ -34,8 +44,12 @@ QString ConnectionOptions::driverName() const
 
 QStringList ConnectionOptions::params() const
 {
-    if (!file.isEmpty())
-        return {QStringLiteral("PATH=") + file};
+    if (!file.isEmpty()) {
+        QStringList params{QStringLiteral("PATH=") + file};
+        if (const std::optional<int> ms = busyTimeoutMs())
+            params << QStringLiteral("BUSY TIMEOUT=%1").arg(*ms);
+        return params;
+    }
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
                                      : QStringLiteral("DSN=") + dsn};
     for (const auto& [variable, name] :
@@ -45,6 +59,13 @@ QStringList ConnectionOptions::params() const
     if (sqliteDialect)
         params << QStringLiteral("DIALECT=SQLITE");
     return params;
+}
+
+std::optional<int> ConnectionOptions::busyTimeoutMs() const
+{
+    if (busyTimeout.isEmpty())
+        return std::nullopt;
+    return busyTimeout.toInt();
 }
 
 void ConnectionOptions::configure(keldo::db::TDatabase& database,

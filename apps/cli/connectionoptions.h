@@ -4,10 +4,13 @@
 // --dialect sqlite an ODBC data source that is a SQLite database gets the statements through
 // the Oracle dialect bridge. The user name and password of a data source come from the
 // environment (KELDO_USER_NAME, KELDO_PASSWORD), never from the command line, where other users
-// could read them. Usage errors throw std::invalid_argument naming the option.
+// could read them. --busy-timeout MS sets how long a write to an embedded database file waits
+// for another program's write lock. Usage errors throw std::invalid_argument naming the option.
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace keldo::db {
 class TDatabase;
@@ -20,6 +23,7 @@ struct ConnectionOptions
     QString file;
     QString dsn;
     QString connect;
+    QString busyTimeout; // milliseconds, as given; empty: the driver's default
     bool sqliteDialect = false;
 
     // Takes `arg` (with its value from `value()`) when it is one of the connection options.
@@ -33,6 +37,8 @@ struct ConnectionOptions
             connect = value();
         else if (arg == QLatin1String("--dialect"))
             sqliteDialect = parseDialect(value());
+        else if (arg == QLatin1String("--busy-timeout"))
+            busyTimeout = value();
         else
             return false;
         return true;
@@ -44,6 +50,8 @@ struct ConnectionOptions
     QString driverName() const;
     // The connection's NAME=VALUE list (with the user name and password of the environment).
     QStringList params() const;
+    // The busy timeout given (after validate()); none for the driver's default.
+    std::optional<int> busyTimeoutMs() const;
     // Sets the driver and the parameter list of `database` (not yet open).
     void configure(keldo::db::TDatabase& database, const QStringList& extraParams = {}) const;
     // Names the database in messages (never the connection string, which may hold a secret).

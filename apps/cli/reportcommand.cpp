@@ -253,6 +253,8 @@ QString usage()
         "  --connect STRING       an ODBC connection string\n"
         "  --dialect sqlite       the ODBC data source is a SQLite database (statements through\n"
         "                         the Oracle dialect bridge)\n"
+        "  --busy-timeout MS      how long a write to the --db file waits for another program's\n"
+        "                         write (default 5000)\n"
         "  --output FILE.pdf      the chosen layout as the preview shows it\n"
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"

@@ -118,6 +118,8 @@ QString usage()
         "  --connect STRING    an ODBC connection string\n"
         "  --dialect sqlite    the ODBC data source is a SQLite database: statements go through\n"
         "                      the Oracle dialect bridge (default: sent unchanged)\n"
+        "  --busy-timeout MS   how long a write to the --db file waits for another program's\n"
+        "                      write, then fails with ORA-00054 (default 5000; 0: no wait)\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
         "                      anything else as text\n"
         "  --translate         print the SQLite text instead of running the statement\n"

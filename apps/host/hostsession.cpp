@@ -14,13 +14,15 @@ namespace {
 const QString kHostDatabase = QStringLiteral("Host_Base");
 }
 
-HostSession::HostSession(const QString& databaseFile)
+HostSession::HostSession(const QString& databaseFile, std::optional<int> busyTimeoutMs)
 {
     if (!QFileInfo::exists(databaseFile))
         throw keldo::db::EDatabaseError(
             QStringLiteral("The database file %1 does not exist.").arg(databaseFile));
     keldo::embedded::installEmbeddedDatabase();
     m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
+    if (busyTimeoutMs)
+        m_params << QStringLiteral("BUSY TIMEOUT=%1").arg(*busyTimeoutMs);
     open(QStringLiteral("SQLITE"));
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace keldo::db {
 class TDatabase;
@@ -19,8 +20,10 @@ namespace keldo::host {
 class HostSession
 {
 public:
-    // Opens the embedded database file; throws EDatabaseError (missing file, not a database).
-    explicit HostSession(const QString& databaseFile);
+    // Opens the embedded database file, whose writes wait `busyTimeoutMs` for another program's
+    // (the driver's default when none); throws EDatabaseError (missing file, not a database).
+    explicit HostSession(const QString& databaseFile,
+                         std::optional<int> busyTimeoutMs = std::nullopt);
     // Opens a connection of the data-access layer's driver `driverName` (an ODBC data source);
     // throws EDatabaseError.
     HostSession(const QString& driverName, const QStringList& params);

@@ -69,6 +69,11 @@ struct HostOptions
         QStringLiteral("sqlite: the ODBC data source is a SQLite database (statements through "
                        "the Oracle dialect bridge)."),
         QStringLiteral("oracle|sqlite"), QStringLiteral("oracle")};
+    QCommandLineOption busyTimeout{
+        QStringLiteral("busy-timeout"),
+        QStringLiteral("How long a write to the database file waits for another program's write "
+                       "(default 5000)."),
+        QStringLiteral("MS")};
 
     void describe(QCommandLineParser& parser) const
     {
@@ -76,7 +81,8 @@ struct HostOptions
             QStringLiteral("Desktop host of the Keldo report module."));
         parser.addHelpOption();
         parser.addVersionOption();
-        parser.addOptions({db, dsn, connect, dialect, company, language, moduleFile, noWindow});
+        parser.addOptions(
+            {db, dsn, connect, dialect, busyTimeout, company, language, moduleFile, noWindow});
         parser.addPositionalArgument(QStringLiteral("file"),
                                      QStringLiteral("Database file (the same as --db FILE)."),
                                      QStringLiteral("[FILE]"));
@@ -114,6 +120,7 @@ int main(int argc, char** argv)
     connection.file = parser.value(options.db);
     connection.dsn = parser.value(options.dsn);
     connection.connect = parser.value(options.connect);
+    connection.busyTimeout = parser.value(options.busyTimeout);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1 || (files.size() == 1 && !connection.file.isEmpty()))
         return fail(QStringLiteral("Give one database file: FILE or --db FILE."), quiet);
@@ -139,9 +146,11 @@ int main(int argc, char** argv)
     const QString dbFile = connection.shownName();
     std::unique_ptr<keldo::host::HostSession> session;
     try {
-        session = connection.file.isEmpty() ? std::make_unique<keldo::host::HostSession>(
-                                                  connection.driverName(), connection.params())
-                                            : std::make_unique<keldo::host::HostSession>(dbFile);
+        session =
+            connection.file.isEmpty()
+                ? std::make_unique<keldo::host::HostSession>(connection.driverName(),
+                                                             connection.params())
+                : std::make_unique<keldo::host::HostSession>(dbFile, connection.busyTimeoutMs());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), quiet);
     }

@@ -52,13 +52,20 @@ void fill(sqlite3* db, const DatabaseFileOptions& options, DatabaseFileResult& r
     createIndexes(db);
     if (options.content == DatabaseFileOptions::Content::Generated)
         execute(db, "ANALYZE");
+    // Written in the file's header: every program then reads while another one writes.
+    execute(db, "PRAGMA journal_mode = WAL");
 }
 
 // --force is for an older database: a device, a FIFO, a socket or a folder under the name is
-// never replaced (as root, renaming over /dev/null would succeed).
-void refuseToReplaceSpecialFile(const std::string& output)
+// never replaced (as root, renaming over /dev/null would succeed). Nor is a database a program
+// has open: that program keeps its write-ahead log beside the file, under the file's name, and
+// the new file would take that log for its own.
+void refuseToReplace(const std::string& output)
 {
     struct stat st = {};
+    if (::lstat((output + "-wal").c_str(), &st) == 0)
+        throw failure(output, "the database is in use (" + output +
+                                  "-wal exists); close the programs that use it first");
     if (::lstat(output.c_str(), &st) != 0)
         return; // nothing there yet; rename() reports any other problem
     if (!S_ISREG(st.st_mode))
@@ -74,11 +81,11 @@ DatabaseFileResult buildDatabaseFile(const DatabaseFileOptions& options)
     std::error_code error;
     if (!options.replace && fs::exists(options.output, error))
         throw failure(options.output, "the file exists (use --force to replace it)");
-    refuseToReplaceSpecialFile(options.output);
+    refuseToReplace(options.output);
     if (options.advances < 0)
         throw std::runtime_error("the number of advances cannot be negative");
 
-    files::TemporaryBeside temporary(options.output, {"-journal"});
+    files::TemporaryBeside temporary(options.output, {"-journal", "-wal", "-shm"});
     DatabaseFileResult result;
     {
         Connection connection;

@@ -55,11 +55,26 @@ INSERT INTO "KELDO_FIN.TIPO_BAIXA" (CODIGO_TIPO_BAIXA, TIPO, PAGAR) VALUES
 INSERT INTO "KELDO_FIN.PARAMETROS" (CODIGO_EMPRESA, OCORRENCIA_ADIANTAMENTO) VALUES
     (1, 50), (2, 50);
 
+-- The errors the embedded database gives as Oracle does, then any other Oracle error.
 INSERT INTO "KELDO.MENSAGEM_ERRO" (ORDEM, PADRAO, MENSAGEM) VALUES
     (1, 'ORA-00001', 'Registro já cadastrado.'),
     (2, 'ORA-02292', 'Registro possui dependentes e não pode ser excluído.'),
     (3, 'ORA-01400', 'Campo obrigatório não informado.'),
-    (9, 'ORA-', 'Erro no banco de dados. Entre em contato com o suporte.');
+    (4, 'ORA-01407', 'Campo obrigatório não pode ficar em branco.'),
+    (5, 'ORA-02291', 'Registro relacionado não encontrado. Verifique o código informado.'),
+    (6, 'ORA-02290', 'Valor não permitido para o campo.'),
+    (7, 'ORA-12899', 'Valor maior que o tamanho permitido para o campo.'),
+    (8, 'ORA-01476', 'Divisão por zero no cálculo.'),
+    (10, 'ORA-00054', 'Registro em uso por outro usuário. Aguarde e tente novamente.'),
+    (11, 'ORA-30006', 'Registro em uso por outro usuário: o tempo de espera se esgotou. '
+                      || 'Tente novamente.'),
+    (12, 'ORA-08177', 'Os dados foram alterados por outro usuário durante a operação. '
+                      || 'Tente novamente.'),
+    (13, 'ORA-01013', 'Operação cancelada pelo usuário.'),
+    (14, 'ORA-03127', 'Aguarde o fim da operação em andamento.'),
+    (15, 'ORA-00942', 'Tabela ou visão inexistente. Entre em contato com o suporte.'),
+    (16, 'ORA-00904', 'Campo ou função inexistente. Entre em contato com o suporte.'),
+    (99, 'ORA-', 'Erro no banco de dados. Entre em contato com o suporte.');
 
 )sql";
 

@@ -11,6 +11,7 @@
 #include "dialogservice.h"
 #include "exceptions.h"
 #include "hourglass.h"
+#include "statementwait.h"
 #include "tcxdateedit.h"
 #include "tdblookupcombobox.h"
 #include "tsilang.h"
@@ -537,9 +538,12 @@ void TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick(QObject* Sender)
     TF_Print_Form5::B_VisualizaClick(Sender);
     report::TppReport* layout = nullptr;
     try {
-        // The lists are read before the preview opens: on a large base that takes seconds.
+        // The lists are read before the preview opens: on a large base that takes seconds, and
+        // a database another program holds may keep it waiting. Meanwhile the window repaints,
+        // and Esc or closing the window stops the read.
         toolkit::HourglassCursor hourglass;
-        layout = &m_report->prepare(Filter());
+        toolkit::StatementWait wait(this);
+        wait.run([&] { layout = &m_report->prepare(Filter()); });
     } catch (const report::PeriodRefused& refused) {
         toolkit::MessageDlg(refused.message(), toolkit::mtWarning, toolkit::mbOK);
         toolkit::Abort();

@@ -11,7 +11,8 @@
 // print. It owns Q_Empresa and the run (the report queries and both layouts). Created per call by
 // the report opener, owned by the application object. Failed checks show their message, put the
 // focus back and stop with the silent abort; database errors leave the handlers for the module's
-// error window.
+// error window. The report's data read answers the user while it lasts (StatementWait): Esc or
+// closing the window stops it, silently.
 
 #include "c_print_form5.h"
 #include "advancefilter.h"

@@ -1,6 +1,7 @@
-// Building a database file: the target only ever holds a complete database. An existing file is
-// kept without --force, and a failure (missing folder, a folder that is a file, a full disk)
-// leaves neither the target nor a temporary file behind. Also the command's own answers.
+// Building a database file: the target only ever holds a complete database, in write-ahead-log
+// mode. An existing file is kept without --force, a database another program has open is never
+// replaced, and a failure (missing folder, a folder that is a file, a full disk) leaves neither
+// the target nor a temporary file behind. Also the command's own answers.
 
 #include "sqlitetestdb.h"
 
@@ -79,6 +80,7 @@ private slots:
     void writesEachContent();
     void keepsAnExistingFileWithoutForce();
     void replacesWithForce();
+    void keepsADatabaseInUse();
     void failsCleanlyOnAnUnwritablePath_data();
     void failsCleanlyOnAnUnwritablePath();
     void failsCleanlyWhenTheDiskIsFull();
@@ -125,6 +127,7 @@ void TestDatabaseFile::writesEachContent()
         db.count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%'"),
         19);
     QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(db.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
 }
 
 void TestDatabaseFile::keepsAnExistingFileWithoutForce()
@@ -149,9 +152,27 @@ void TestDatabaseFile::replacesWithForce()
     auto o = options(path, DatabaseFileOptions::Content::Demo);
     o.replace = true;
     buildDatabaseFile(o);
-    SqliteTestDb db(path);
-    QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 3);
+    {
+        SqliteTestDb db(path);
+        QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 3);
+    }
+    // Its log and shared index lived only while it was open.
     QCOMPARE(leftovers(), QStringList{"keldo.db"});
+}
+
+void TestDatabaseFile::keepsADatabaseInUse()
+{
+    QString path = m_dir->filePath("keldo.db");
+    buildDatabaseFile(options(path, DatabaseFileOptions::Content::SchemaOnly));
+    SqliteTestDb inUse(path);
+    QCOMPARE(inUse.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 0);
+    auto o = options(path, DatabaseFileOptions::Content::Demo);
+    o.replace = true;
+    const QString error = errorOf(o);
+    QVERIFY2(error.contains("the database is in use") && error.contains("keldo.db-wal exists"),
+             qPrintable(error));
+    QCOMPARE(inUse.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 0);
+    QCOMPARE(leftovers(), (QStringList{"keldo.db", "keldo.db-shm", "keldo.db-wal"}));
 }
 
 void TestDatabaseFile::failsCleanlyOnAnUnwritablePath_data()

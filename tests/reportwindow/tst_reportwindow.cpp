@@ -72,6 +72,23 @@ void whenLookupShows(std::function<void(TF_PesquisaGlobal5*)> script)
     timer->start();
 }
 
+// Runs `script` on the preview window once it shows. Polled: while the report's data are read
+// the window may handle events before the preview exists.
+void whenPreviewShows(QObject* context, std::function<void(keldo::forms::TF_Preview*)> script)
+{
+    auto* timer = new QTimer(context);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, script] {
+        keldo::forms::TF_Preview* preview = keldo::forms::F_Preview;
+        if (!preview || !preview->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        script(preview);
+    });
+    timer->start();
+}
+
 void search(TF_PesquisaGlobal5* dialog, const QString& text)
 {
     QTest::mouseClick(dialog->Word_Search, Qt::LeftButton);
@@ -505,8 +522,8 @@ void TstReportWindow::previewAndRefusedSecondClick()
     int pages = 0;
     int previewsDuringRun = 0;
     QString device;
-    QTimer::singleShot(0, m_form, [&] {
-        QPointer<keldo::forms::TF_Preview> preview = keldo::forms::F_Preview;
+    whenPreviewShows(m_form, [&](keldo::forms::TF_Preview* shown) {
+        QPointer<keldo::forms::TF_Preview> preview = shown;
         if (!preview || !QTest::qWaitForWindowActive(preview) ||
             !QTest::qWaitFor([&] { return preview->IsExecuted(); }))
             return;
@@ -532,8 +549,8 @@ void TstReportWindow::previewAndRefusedSecondClick()
     QVERIFY(m_form->cxRadioButton1->isChecked());
     const int firstPages = pages;
     pages = 0;
-    QTimer::singleShot(0, m_form, [&] {
-        QPointer<keldo::forms::TF_Preview> preview = keldo::forms::F_Preview;
+    whenPreviewShows(m_form, [&](keldo::forms::TF_Preview* shown) {
+        QPointer<keldo::forms::TF_Preview> preview = shown;
         if (preview && QTest::qWaitForWindowActive(preview) &&
             QTest::qWaitFor([&] { return preview->IsExecuted(); }))
             pages = preview->ppViewer1->pageCount();

@@ -2,12 +2,15 @@
 // Translate through the application object and show the text the database function gives; the
 // keys that close it, the clipboard text of "Copiar informações técnicas", the accounting branch
 // with an empty and a non-empty inconsistency list, statements of Translate that fail (a missing
-// table, a locked database) and a second error while the window is shown.
+// table), a second error while the window is shown, and the embedded database's own errors,
+// provoked for real, as Oracle words them and as the demo's messages word them in Portuguese
+// (a write while another program writes among them).
 
 #include "moduletestdb.h"
 
 #include "dbgridmodel.h"
 #include "dispatch.h"
+#include "demodata.h"
 #include "errors.h"
 #include "exceptions.h"
 #include "scripteddialogservice.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -69,6 +73,7 @@ public:
             QFAIL(message.constData());
         }
     }
+    sqlite3* db() const { return m_db; }
     QStringList column(const char* sql)
     {
         QStringList values;
@@ -110,7 +115,9 @@ private slots:
     void accounting();
     void failingTranslation_data();
     void failingTranslation();
-    void lockedDatabaseThenUsableAgain();
+    void engineErrorsInPortuguese_data();
+    void engineErrorsInPortuguese();
+    void writeWhileAnotherProgramWrites();
     void errorWhileShownGoesToTheDefaultBox();
 
 private:
@@ -468,32 +475,156 @@ void TstErro::failingTranslation()
     }
 }
 
-void TstErro::lockedDatabaseThenUsableAgain()
+void TstErro::engineErrorsInPortuguese_data()
 {
-    addMessage(1, QStringLiteral("ORA-00001"), QStringLiteral("Registro já cadastrado."));
-    auto countCompanies = [] {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("oracle"); // the first line of the message
+    QTest::addColumn<QString>("engine"); // the second line: SQLite's own (none: the bridge's)
+    QTest::addColumn<QString>("shown");
+    const QString registered = QStringLiteral("Registro já cadastrado.");
+    const QString parentMissing =
+        QStringLiteral("Registro relacionado não encontrado. Verifique o código informado.");
+    const QString children = QStringLiteral("Registro possui dependentes e não pode ser excluído.");
+    QTest::newRow("unique key") << "insert into keldo_tst.pai (id, nome) values (1, 'outro')" << 1
+                                << "ORA-00001: unique constraint (KELDO_TST.PAI.ID) violated"
+                                << "UNIQUE constraint failed: KELDO_TST.PAI.ID" << registered;
+    QTest::newRow("NOT NULL on insert")
+        << "insert into keldo_tst.filho (id, pai, qtd) values (2, 1, 1)" << 1400
+        << R"(ORA-01400: cannot insert NULL into ("KELDO_TST"."FILHO"."SIGLA"))"
+        << "NOT NULL constraint failed: KELDO_TST.FILHO.SIGLA"
+        << QStringLiteral("Campo obrigatório não informado.");
+    QTest::newRow("NOT NULL on update: the empty text is null")
+        << "update keldo_tst.filho set sigla = '' where id = 1" << 1407
+        << R"(ORA-01407: cannot update ("KELDO_TST"."FILHO"."SIGLA") to NULL)"
+        << "NOT NULL constraint failed: KELDO_TST.FILHO.SIGLA"
+        << QStringLiteral("Campo obrigatório não pode ficar em branco.");
+    QTest::newRow("check constraint") << "update keldo_tst.filho set qtd = 0" << 2290
+                                      << "ORA-02290: check constraint (CK_FILHO_QTD) violated"
+                                      << "CHECK constraint failed: CK_FILHO_QTD"
+                                      << QStringLiteral("Valor não permitido para o campo.");
+    QTest::newRow("value too large for its column")
+        << "insert into keldo_tst.filho (id, pai, sigla, qtd) values (2, 1, 'ABCD', 1)" << 12899
+        << R"(ORA-12899: value too large for column "KELDO_TST"."FILHO"."SIGLA" (maximum: 3))"
+        << "CHECK constraint failed: length(SIGLA) <= 3"
+        << QStringLiteral("Valor maior que o tamanho permitido para o campo.");
+    QTest::newRow("foreign key: insert without parent")
+        << "insert into keldo_tst.filho (id, pai, sigla, qtd) values (2, 9, 'XY', 1)" << 2291
+        << "ORA-02291: integrity constraint (KELDO_TST.FILHO) violated - parent key not found"
+        << "FOREIGN KEY constraint failed" << parentMissing;
+    QTest::newRow("foreign key: child moved to no parent")
+        << "update keldo_tst.filho set pai = 9" << 2291
+        << "ORA-02291: integrity constraint (KELDO_TST.FILHO) violated - parent key not found"
+        << "FOREIGN KEY constraint failed" << parentMissing;
+    QTest::newRow("foreign key: parent with children deleted")
+        << "delete keldo_tst.pai where id = 1" << 2292
+        << "ORA-02292: integrity constraint (KELDO_TST.PAI) violated - child record found"
+        << "FOREIGN KEY constraint failed" << children;
+    QTest::newRow("foreign key: parent with children renumbered")
+        << "update keldo_tst.pai set id = 7" << 2292
+        << "ORA-02292: integrity constraint (KELDO_TST.PAI) violated - child record found"
+        << "FOREIGN KEY constraint failed" << children;
+    QTest::newRow("division by zero")
+        << "select 1 / 0 x from dual" << 1476 << "ORA-01476: divisor is equal to zero"
+        << "" << QStringLiteral("Divisão por zero no cálculo.");
+    QTest::newRow("missing table")
+        << "select * from keldo_tst.nada" << 942 << "ORA-00942: table or view does not exist"
+        << "no such table: KELDO_TST.NADA"
+        << QStringLiteral("Tabela ou visão inexistente. Entre em contato com o suporte.");
+    QTest::newRow("missing column")
+        << "select nada from keldo_tst.pai" << 904 << R"(ORA-00904: "NADA": invalid identifier)"
+        << "no such column: NADA"
+        << QStringLiteral("Campo ou função inexistente. Entre em contato com o suporte.");
+    QTest::newRow("missing function")
+        << "select keldo_tst.pkg_nada.f(1) x from dual" << 904
+        << R"(ORA-00904: "KELDO_TST"."PKG_NADA"."F": invalid identifier)"
+        << "no such function: KELDO_TST.PKG_NADA.F"
+        << QStringLiteral("Campo ou função inexistente. Entre em contato com o suporte.");
+}
+
+void TstErro::engineErrorsInPortuguese()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, code);
+    QFETCH(QString, oracle);
+    QFETCH(QString, engine);
+    QFETCH(QString, shown);
+    {
+        RawFile file(m_db->path());
+        keldo::embedded::loadReferenceData(file.db()); // the demo's messages
+        file.exec(R"(CREATE TABLE "KELDO_TST.PAI" (ID INTEGER PRIMARY KEY, NOME TEXT);
+            CREATE TABLE "KELDO_TST.FILHO" (ID INTEGER PRIMARY KEY,
+                PAI INTEGER REFERENCES "KELDO_TST.PAI" (ID),
+                SIGLA TEXT NOT NULL CHECK (length(SIGLA) <= 3),
+                QTD INTEGER CONSTRAINT CK_FILHO_QTD CHECK (QTD > 0));
+            INSERT INTO "KELDO_TST.PAI" VALUES (1, 'um');
+            INSERT INTO "KELDO_TST.FILHO" VALUES (1, 1, 'ABC', 5);)");
+    }
+    int raised = -1;
+    QString message;
+    m_showings = raise([&] {
         keldo::db::TQuery query;
         query.SetDatabaseName(keldo::data::kDataBase);
+        query.SQL().SetText(statement);
+        try {
+            query.execute();
+        } catch (const keldo::db::EDatabaseError& e) {
+            raised = e.NativeError();
+            message = e.Message();
+            throw;
+        }
+    });
+    QCOMPARE(raised, code);
+    const QStringList lines = message.split('\n');
+    QCOMPARE(lines.value(0), oracle);
+    QCOMPARE(lines.size(), engine.isEmpty() ? 1 : 2);
+    QCOMPARE(lines.value(1), engine);
+    QCOMPARE(m_showings.size(), size_t(1));
+    QCOMPARE(m_showings[0].memo, shown);
+    QCOMPARE(m_showings[0].technical, message);
+    // Nothing of the refused statement stayed.
+    QCOMPARE(m_db->value(QStringLiteral("select count(*) || '/' || min(sigla) || min(qtd) || "
+                                        "min(pai) from keldo_tst.filho"))
+                 .toString(),
+             QStringLiteral("1/ABC51"));
+}
+
+void TstErro::writeWhileAnotherProgramWrites()
+{
+    addMessage(1, QStringLiteral("ORA-00054"),
+               QStringLiteral("Registro em uso por outro usuário. Aguarde e tente novamente."));
+    auto countAndWrite = [] {
+        keldo::db::TQuery query;
+        query.SetDatabaseName(keldo::data::kDataBase);
+        // The reading does not wait for the other program's write.
         query.SQL().SetText(QStringLiteral("select count(*) from KELDO_FIS.EMPRESA"));
         query.Open();
+        query.SQL().SetText(QStringLiteral("insert into KELDO_FIS.EMPRESA (CODIGO_EMPRESA) "
+                                           "values (1)"));
+        query.ExecSQL();
     };
+    QElapsedTimer clock;
     {
-        RawFile locker(m_db->path());
-        locker.exec("BEGIN EXCLUSIVE");
-        m_showings = raise(countCompanies);
+        RawFile writer(m_db->path());
+        writer.exec("BEGIN IMMEDIATE; INSERT INTO \"KELDO_FIS.EMPRESA\" (CODIGO_EMPRESA) "
+                    "VALUES (2);");
+        clock.start();
+        m_showings = raise(countAndWrite);
         QCOMPARE(m_showings.size(), size_t(1));
-        // The driver's own text, since the database could not word it.
-        QVERIFY2(m_showings[0].memo.contains(QStringLiteral("locked")),
-                 qPrintable(m_showings[0].memo));
-        QVERIFY(m_showings[0].technical.startsWith(m_showings[0].memo +
-                                                   QStringLiteral("\r\n\r\nErro ao tratar")));
-        locker.exec("COMMIT");
+        // The write waited the connection's busy timeout (5 seconds unless given), then the
+        // translation, a reading, worded it while the other program still held its write.
+        QVERIFY2(clock.elapsed() >= 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_showings[0].memo,
+                 QStringLiteral("Registro em uso por outro usuário. Aguarde e tente novamente."));
+        QVERIFY(m_showings[0].technical.startsWith(
+            QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or "
+                           "timeout expired\n")));
+        writer.exec("COMMIT");
     }
-    m_showings = raise(countCompanies);
+    m_showings = raise(countAndWrite);
     QCOMPARE(m_showings.size(), size_t(0));
-    raiseError(QStringLiteral("ORA-00001: unique constraint violated"));
-    QCOMPARE(m_showings.size(), size_t(1));
-    QCOMPARE(m_showings[0].memo, QStringLiteral("Registro já cadastrado."));
+    QCOMPARE(m_db->value(QStringLiteral("select count(*) from KELDO_FIS.EMPRESA")).toInteger(),
+             qint64(2));
 }
 
 void TstErro::errorWhileShownGoesToTheDefaultBox()

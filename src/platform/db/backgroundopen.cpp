@@ -1,13 +1,17 @@
 #include "backgroundopen.h"
 
 #include "errors.h"
+#include "statementwatch.h"
 #include "tdatabase.h"
 #include "tquery.h"
 
 #include "driver.h"
 #include "resultset.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -16,7 +20,8 @@ namespace keldo::db {
 struct BackgroundOpen::Private
 {
     explicit Private(TQuery& query) : query(query) {}
-    void wait();
+    // Waits for the thread; `stop` interrupts its statement first.
+    void wait(bool stop);
 
     TQuery& query;
     TDatabase* database = nullptr;
@@ -24,6 +29,9 @@ struct BackgroundOpen::Private
     std::thread worker;
     StatementResult result;
     std::exception_ptr error;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false; // the thread's statement ended (under mutex)
     bool ranElsewhere = false;
     bool finished = false;
 };
@@ -52,13 +60,17 @@ BackgroundOpen::BackgroundOpen(TQuery& query) : d(std::make_unique<Private>(quer
             } catch (...) {
                 p->error = std::current_exception();
             }
+            const std::lock_guard lock(p->mutex);
+            p->done = true;
+            p->ended.notify_all();
         });
     d->ranElsewhere = true;
 }
 
 BackgroundOpen::~BackgroundOpen()
 {
-    d->wait();
+    // Nobody takes the rows any more.
+    d->wait(true);
 }
 
 bool BackgroundOpen::runsElsewhere() const
@@ -66,10 +78,32 @@ bool BackgroundOpen::runsElsewhere() const
     return d->worker.joinable() || d->ranElsewhere;
 }
 
-void BackgroundOpen::Private::wait()
+void BackgroundOpen::Private::wait(bool stop)
 {
-    if (worker.joinable())
+    if (worker.joinable()) {
+        StatementWatch* watch = StatementWatch::current();
+        if (stop) {
+            companion->interrupt();
+        } else if (watch) {
+            // The watch is asked as often as a statement of this thread would ask it.
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, std::chrono::milliseconds(10), [this] { return done; })) {
+                lock.unlock();
+                bool go = false;
+                try {
+                    go = watch->keepGoing();
+                } catch (...) {
+                    // A watch that fails stops the statement, as the driver does.
+                }
+                lock.lock();
+                if (!go) {
+                    companion->interrupt();
+                    break;
+                }
+            }
+        }
         worker.join();
+    }
     companion.reset();
 }
 
@@ -82,7 +116,7 @@ void BackgroundOpen::finish()
         d->query.openWith(d->database->connection(), *d->database);
         return;
     }
-    d->wait();
+    d->wait(false);
     if (d->error)
         std::rethrow_exception(std::exchange(d->error, nullptr));
     d->query.completeOpen(std::move(d->result.rows), *d->database);

@@ -6,7 +6,10 @@
 // companion (a driver without one, an open transaction), nothing runs until finish(), which then
 // opens the query on its own connection. An error of the statement is thrown by finish(); an
 // error before the start (an unknown database, a missing parameter value) by the constructor.
-// Destroyed without finish(), it waits for the statement and leaves the query closed.
+// While finish() waits for the companion it answers the thread's statement watch
+// (statementwatch.h); a watch that says stop interrupts the companion's statement, which then
+// fails with ORA-01013. Destroyed without finish(), it interrupts the statement, waits for it to
+// stop and leaves the query closed.
 
 #include "keldo_db_export.h"
 

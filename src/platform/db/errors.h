@@ -1,6 +1,8 @@
 #pragma once
-// Exceptions of the data-access layer. EDatabaseError carries the driver's own message text
-// unchanged, so that callers (and the module's error window) show what the database said.
+// Exceptions of the data-access layer. EDatabaseError carries the driver's message text, so that
+// callers (and the module's error window) show what the database said; an error that is one of
+// the server's carries its Oracle number too (NativeError), read from the first "ORA-nnnnn" of the
+// message unless given. The embedded database words its errors as Oracle does (internal/oracleerrors.h).
 // EVariantError is raised by a Variant conversion that the platform refuses (Null to a number,
 // text that is not a number, ...).
 
@@ -16,10 +18,16 @@ namespace keldo::db {
 class KELDO_DB_EXPORT EDatabaseError : public std::runtime_error
 {
 public:
-    explicit EDatabaseError(const std::string& message) : std::runtime_error(message) {}
-    explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit EDatabaseError(const std::string& message);
+    explicit EDatabaseError(const QString& message);
+    EDatabaseError(int nativeError, const QString& message);
     ~EDatabaseError() override;
     QString Message() const { return QString::fromUtf8(what()); }
+    // The Oracle error number (54 for ORA-00054); 0 when the error is none of the server's.
+    int NativeError() const { return m_nativeError; }
+
+private:
+    int m_nativeError = 0;
 };
 
 class KELDO_DB_EXPORT EVariantError : public std::runtime_error

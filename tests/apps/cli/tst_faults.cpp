@@ -70,9 +70,12 @@ void TestFaults::commandLine_data()
         << "is the database file"
         << ""
         << "cmp -s d/x.csv demo.db";
+    // The limit leaves room for the database's shared index (32 KB, written when it opens), not
+    // for the output.
     QTest::newRow("report under a file-size limit keeps the old file")
-        << "echo old > r.csv; (ulimit -f 1; $REPORT --db demo.db --output r.csv " + kPeriod +
-               " --query subrelatorio)"
+        << "$DEMO --output big.db --advances 2000 >/dev/null && echo old > r.csv; "
+           "(ulimit -f 64; $REPORT --db big.db --output r.csv " +
+               kPeriod + " --query subrelatorio)"
         << 1 << "cannot write r.csv: File too large"
         << ""
         << "[ \"$(cat r.csv)\" = old ] && " + noTemporary;
@@ -95,8 +98,9 @@ void TestFaults::commandLine_data()
         << ""
         << "true";
     QTest::newRow("sql under a file-size limit")
-        << "(ulimit -f 1; $SQL --db demo.db 'select * from keldo_fin.titulo_pagar' > out.csv)" << 1
-        << "cannot write the output: File too large"
+        << "(ulimit -f 64; $SQL --db demo.db 'select * from keldo_fin.titulo_pagar a, "
+           "keldo_fin.titulo_pagar b' > out.csv)"
+        << 1 << "cannot write the output: File too large"
         << ""
         << "true";
     QTest::newRow("demo-db interrupted leaves no temporary")
@@ -158,13 +162,35 @@ void TestFaults::commandLine_data()
         << "cannot open the database x.db: file is not a database"
         << ""
         << "true";
-    QTest::newRow("database locked by a writer")
-        << "python3 -c \"import sqlite3,time;c=sqlite3.connect('demo.db',isolation_level=None);"
-           "c.execute('begin exclusive');print('locked',flush=True);time.sleep(9)\" | "
-           "{ read; $REPORT --db demo.db --output r.csv; }"
-        << 1 << "cannot open the database demo.db: database is locked"
-        << ""
-        << "[ ! -e r.csv ]";
+    // Another program writes: it holds its write transaction (every advance deleted, not yet
+    // committed) until it is killed. `$WRITER > ready &` starts it; `read < ready` waits until
+    // it holds the transaction.
+    const QString writer =
+        "mkfifo ready; python3 -c \"import sqlite3,time;"
+        "c=sqlite3.connect('demo.db',isolation_level=None);c.execute('begin immediate');"
+        "c.execute('delete from \\\"KELDO_FIN.TITULO_PAGAR\\\"');print('locked',flush=True);"
+        "time.sleep(120)\" > ready & W=$!; read line < ready; ";
+    const QString elapsed = "start=$(date +%s%N); ";
+    const QString ms = "$(( ($(date +%s%N) - start) / 1000000 ))";
+    QTest::newRow("report while another program writes: committed rows, no wait")
+        << "$REPORT --db demo.db --output before.csv " + kPeriod + " && " + writer + elapsed +
+               "$REPORT --db demo.db --busy-timeout 60000 --output during.csv " + kPeriod +
+               "; s=$?; t=" + ms + "; kill $W; [ $t -lt 30000 ] && echo without waiting; exit $s"
+        << 0 << ""
+        << "without waiting"
+        << "cmp before.csv during.csv && [ $(wc -l < during.csv) -gt 10 ]";
+    QTest::newRow("second writer fails with ORA-00054 after the configured wait")
+        << writer + elapsed +
+               "$SQL --db demo.db --busy-timeout 700 'delete keldo_fin.historico_ocorrencia'; "
+               "s=$?; t=" +
+               ms +
+               "; kill $W; [ $t -ge 700 ] && [ $t -lt 5000 ] && echo waited the timeout; exit $s"
+        << 1
+        << "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired\n"
+           "database is locked"
+        << "waited the timeout"
+        << "[ \"$($SQL --db demo.db 'select count(*) n from keldo_fin.historico_ocorrencia')\" "
+           "!= $'N\\n0' ]";
     QTest::newRow("sql cells safe for spreadsheets")
         << "$SQL --db demo.db \"select '=1+2' a, '-x' b, '@y' c, '+1' d, 'ok' e, -3 f from dual\""
         << 0 << ""

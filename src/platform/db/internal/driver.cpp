@@ -8,6 +8,9 @@ std::unique_ptr<Connection> Connection::openCompanion()
 {
     return nullptr;
 }
+
+void Connection::interrupt() {}
+
 Driver::~Driver() = default;
 
 QString paramValue(const QStringList& params, const QString& name)

@@ -41,6 +41,10 @@ public:
     // driver cannot open one (the default) or when this connection holds work another could
     // not see (an open transaction). Throws EDatabaseError when opening it fails.
     virtual std::unique_ptr<Connection> openCompanion();
+    // Stops the statement running on this connection (or, when none is, the next one): it fails
+    // with ORA-01013. Callable from any thread while the connection is open. Drivers that cannot
+    // stop a statement let it finish (the default).
+    virtual void interrupt();
 };
 
 class Driver

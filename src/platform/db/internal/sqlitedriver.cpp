@@ -1,11 +1,14 @@
 #include "sqlitedriver.h"
 
 #include "errors.h"
+#include "oracleerrors.h"
 #include "resultset.h"
+#include "sqlitewaits.h"
 #include "bridge.h"
 #include "tdatetime.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <sqlite3.h>
 
@@ -53,7 +56,18 @@ std::set<SqliteConnection*>& liveConnections()
 
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw EDatabaseError(std::string(sqlite3_errmsg(db)));
+    throw sqliteError(db);
+}
+
+// Said once per file and process: every connection to the file (companions too) tries again.
+void warnNotWriteAheadLog(const QString& path, const std::string& reason)
+{
+    static auto* warned = new std::set<QString>();
+    if (!warned->insert(path).second)
+        return;
+    qWarning("The database %s could not be put in write-ahead-log mode (%s): while another "
+             "program writes to it, reading it waits.",
+             qPrintable(path), reason.c_str());
 }
 
 struct StatementGuard
@@ -102,7 +116,7 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
         fail(db);
 }
 
-std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt)
+std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const SqliteWaits& waits)
 {
     auto rows = std::make_unique<ResultSet>();
     const int count = sqlite3_column_count(stmt);
@@ -138,7 +152,7 @@ std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt)
         }
     }
     if (rc != SQLITE_DONE)
-        fail(db);
+        throw sqliteError(db, stmt, waits.stopped());
     for (Column& col : rows->columns)
         col.finish();
     return rows;
@@ -161,6 +175,7 @@ public:
     ~SqliteConnection() override;
     StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
     std::unique_ptr<Connection> openCompanion() override;
+    void interrupt() override { m_waits->interrupt(); }
     sqlite3* db() const { return m_db; }
     void initialize(const std::function<void(sqlite3*)>& init) { init(m_db); }
 
@@ -170,7 +185,8 @@ private:
 
     QStringList m_params;
     sqlite3* m_db = nullptr;
-    bridge::ConnectionInfo m_info; // must outlive m_db: the bridge's functions read it
+    std::unique_ptr<SqliteWaits> m_waits; // the engine's busy and progress handlers point here
+    bridge::ConnectionInfo m_info;        // must outlive m_db: the bridge's functions read it
 };
 
 SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
@@ -180,6 +196,7 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
         throw EDatabaseError(QStringLiteral("SQLITE driver: parameter PATH is missing"));
     const bool create = paramValue(params, QStringLiteral("CREATE"))
                             .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    const int busyTimeoutMs = busyTimeoutOf(params);
     // One thread uses a connection at a time (the platform's rule), so SQLite's own locking is
     // not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -189,17 +206,20 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
         throw EDatabaseError(message);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    m_waits = std::make_unique<SqliteWaits>(m_db, busyTimeoutMs);
     // SQLite opens lazily: a file that is no database, or one locked by a writer, only shows on
     // the first read. That read is this one, so that the message names the file and the step
     // instead of whatever the function set-up meets first.
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
-        const std::string message =
-            "cannot open the database " + path.toStdString() + ": " + sqlite3_errmsg(m_db);
+        EDatabaseError error = sqliteError(m_db, nullptr, m_waits->stopped(),
+                                           "cannot open the database " + path.toStdString() + ": ");
         sqlite3_close(m_db);
-        throw EDatabaseError(message);
+        throw error;
     }
+    if (const std::string reason = m_waits->useWriteAheadLog(); !reason.empty())
+        warnNotWriteAheadLog(path, reason);
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     // The report's statements revisit pages of the whole file for every advance; with SQLite's
     // small default page cache their cost per advance grows with the file. Mapping the file
     // keeps it flat without holding a copy of the pages in the process's own heap.
@@ -222,6 +242,8 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
 SqliteConnection::~SqliteConnection()
 {
     liveConnections().erase(this);
+    // A statement still prepared keeps the engine's connection after this object is gone.
+    m_waits->uninstall();
     sqlite3_close_v2(m_db);
 }
 
@@ -254,6 +276,14 @@ std::unique_ptr<Connection> SqliteConnection::openCompanion()
 StatementResult SqliteConnection::run(const QString& sql, const std::vector<Variant>& values,
                                       Mode mode)
 {
+    // Asked by the thread's statement watch while a statement of this connection still runs.
+    if (m_waits->answering())
+        throw connectionBusyError();
+    struct EndRun
+    {
+        SqliteWaits& waits;
+        ~EndRun() { waits.runEnded(); }
+    } endRun{*m_waits};
     const bool wantCursor = mode == Mode::Cursor;
     const auto translation = translateOrThrow(sql);
     if (wantCursor && translation->kind != bridge::StatementKind::Query)
@@ -272,9 +302,12 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
                 total.rows = std::move(one.rows);
         }
     } catch (...) {
-        if (block)
+        if (block) {
+            // Undone whatever stopped the statement (the error is made already).
+            SqliteWaits::Unstoppable undo(*m_waits);
             sqlite3_exec(m_db, "ROLLBACK TO keldo_block; RELEASE keldo_block", nullptr, nullptr,
                          nullptr);
+        }
         throw;
     }
     if (block)
@@ -290,7 +323,7 @@ StatementResult SqliteConnection::runOne(const std::string& sql, const std::vect
 {
     StatementGuard guard;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &guard.stmt, nullptr) != SQLITE_OK)
-        fail(m_db);
+        throw sqliteError(m_db, nullptr, m_waits->stopped());
     StatementResult result;
     if (!guard.stmt) // only blanks or comments
         return result;
@@ -301,14 +334,14 @@ StatementResult SqliteConnection::runOne(const std::string& sql, const std::vect
             bind(m_db, guard.stmt, index, values[n]);
     }
     if (readCursor && sqlite3_column_count(guard.stmt) > 0) {
-        result.rows = readRows(m_db, guard.stmt);
+        result.rows = readRows(m_db, guard.stmt, *m_waits);
         return result;
     }
     int rc;
     while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(m_db);
+        throw sqliteError(m_db, guard.stmt, m_waits->stopped());
     if (!sqlite3_stmt_readonly(guard.stmt))
         result.rowsAffected = sqlite3_changes64(m_db);
     return result;

@@ -6,7 +6,15 @@
 //   USER NAME=<name>       what the USER function returns (upper-cased); empty: the OS user
 //   SYSDATE OFFSET=<sec>   shifts SYSDATE (tests)
 //   CREATE=TRUE            create the file when missing (tools that build a database)
-// Errors are EDatabaseError carrying SQLite's (or the translator's) message.
+//   BUSY TIMEOUT=<ms>      how long a write waits for another writer's lock (default 5000; 0:
+//                          not at all), then fails with ORA-00054
+// A database file is used in write-ahead-log mode, so that readers never wait for a writer: a
+// file in another mode is switched when a connection opens it, and when it cannot be (another
+// program has it open, it is read-only) a warning says so once per file and the connection
+// works as the file is. Foreign keys are enforced, as on Oracle. A statement answers the
+// statement watch of its thread (statementwatch.h) and stops when interrupted.
+// Errors are EDatabaseError worded as the Oracle errors they stand for (oracleerrors.h), with
+// SQLite's (or the translator's) message.
 
 #include "driver.h"
 #include "session.h"
