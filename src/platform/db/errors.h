@@ -1,7 +1,8 @@
 #pragma once
 // Exceptions of the data-access layer. EDatabaseError carries the driver's own message text
 // unchanged, so that callers (and the module's error window) show what the database said.
-// EVariantError is raised by a Variant conversion that the platform refuses (Null to a number,
+// ENotADate is the database error of a date column holding something else. EVariantError is
+// raised by a Variant conversion that the platform refuses (Null to a number,
 // text that is not a number, ...).
 
 #include "keldo_db_export.h"
@@ -20,6 +21,23 @@ public:
     explicit EDatabaseError(const QString& message) : std::runtime_error(message.toStdString()) {}
     ~EDatabaseError() override;
     QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// A column whose type is a date holds a value that is not one (text in another form). The
+// message names the column and the value, with Oracle's code for a text that is no date.
+class KELDO_DB_EXPORT ENotADate : public EDatabaseError
+{
+public:
+    ENotADate(QString column, QString value);
+    ~ENotADate() override;
+    const QString& column() const { return m_column; }
+    const QString& value() const { return m_value; }
+    // The message naming `where` (a table's column) as the value's place.
+    static QString message(const QString& where, const QString& value);
+
+private:
+    QString m_column;
+    QString m_value;
 };
 
 class KELDO_DB_EXPORT EVariantError : public std::runtime_error
