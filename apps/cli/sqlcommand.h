@@ -34,5 +34,8 @@ struct Options
 Options parseArguments(const QStringList& args);
 int run(const Options& options, std::FILE* out, std::FILE* err);
 QString usage();
+// Writes the usage to `out`: Success, or DatabaseFailure with a message on `err` when the write
+// fails (a full disk, a closed pipe).
+int help(std::FILE* out, std::FILE* err);
 
 } // namespace keldo::cli::sqlcommand

@@ -34,10 +34,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.contains(QLatin1String("--help"))) {
-        std::fputs(qPrintable(keldo::cli::reportcommand::usage()), stdout);
-        return keldo::cli::reportcommand::Success;
-    }
+    if (args.contains(QLatin1String("--help")))
+        return keldo::cli::reportcommand::help(stdout, stderr);
     keldo::cli::reportcommand::Options options;
     try {
         options = keldo::cli::reportcommand::parseArguments(args, keldo::format::Date());

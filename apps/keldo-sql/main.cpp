@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    if (args.contains(QLatin1String("--help")))
+        return keldo::cli::sqlcommand::help(stdout, stderr);
     keldo::cli::sqlcommand::Options options;
     try {
         options = keldo::cli::sqlcommand::parseArguments(args);
