@@ -4,7 +4,6 @@
 #include "pdfdevice.h"
 #include "pngdevice.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -51,11 +50,13 @@ std::string encoded(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The pages of FILE.png are FILE-001.png, FILE-002.png, ...: "FILE-" and ".png".
+// The pages of FILE.png are FILE-001.png, FILE-002.png, ...: "FILE-" and ".png", in the folder
+// as the target names it.
 std::string pageStem(const QString& target)
 {
     const QFileInfo info(target);
-    return encoded(QDir(info.path()).filePath(info.completeBaseName() + u'-'));
+    return encoded(target.left(target.size() - info.fileName().size()) + info.completeBaseName() +
+                   u'-');
 }
 
 std::string pageSuffix(const QString& target)

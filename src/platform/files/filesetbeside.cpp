@@ -170,22 +170,23 @@ void FileSetBeside::commit(int count)
     if (!earlier.empty() && ::mkdir(aside.c_str(), 0700) != 0)
         throw WriteError(m_target, systemReason());
     Moves moves;
-    for (const std::string& name : earlier) {
-        if (!moves.move(name, aside + "/" + fs::path(name).filename().string())) {
-            const std::string why = systemReason();
-            moves.undo();
-            throw WriteError(name, why);
-        }
-    }
-    for (int n = 1; n <= count; ++n) {
-        if (!moves.move(staged(n), member(n))) {
-            const std::string why = systemReason();
-            moves.undo();
-            throw WriteError(member(n), why);
-        }
-    }
+    // Whatever happens, the folder holds only staged files again before an interrupt that
+    // waited takes effect and removes them.
+    const auto failed = [&moves, &aside](const std::string& name) {
+        const std::string why = systemReason();
+        moves.undo();
+        ::rmdir(aside.c_str());
+        return WriteError(name, why);
+    };
+    for (const std::string& name : earlier)
+        if (!moves.move(name, aside + "/" + fs::path(name).filename().string()))
+            throw failed(name);
+    for (int n = 1; n <= count; ++n)
+        if (!moves.move(staged(n), member(n)))
+            throw failed(member(n));
     for (std::size_t i = 0; i < earlier.size(); ++i)
         ::unlink(moves.done()[i].second.c_str());
+    ::rmdir(aside.c_str());
 }
 
 } // namespace keldo::files
