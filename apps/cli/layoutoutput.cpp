@@ -1,17 +1,12 @@
 #include "layoutoutput.h"
 
-#include "interruptcleanup.h"
+#include "filesetbeside.h"
 #include "pdfdevice.h"
 #include "pngdevice.h"
 #include "report.h"
 
-#include <QDir>
-#include <QScopeGuard>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 
 namespace keldo::cli {
@@ -51,30 +46,40 @@ private:
     const PageProgress& m_progress;
 };
 
-// A temporary file is private to its owner; the finished file gets the usual permissions.
-// rename(2) replaces an existing target in one step.
-void moveOver(const QString& from, const QString& to)
+std::string encoded(const QString& path)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        fail(QStringLiteral("cannot write %1: %2").arg(to, qt_error_string(errno)));
+    return QFile::encodeName(path).toStdString();
 }
 
-QString folderOf(const QString& target)
+// The pages of FILE.png are FILE-001.png, FILE-002.png, ...: "FILE-" and ".png", in the folder
+// as the target names it.
+std::string pageStem(const QString& target)
 {
-    return QFileInfo(target).absolutePath();
+    const QFileInfo info(target);
+    return encoded(target.left(target.size() - info.fileName().size()) + info.completeBaseName() +
+                   u'-');
+}
+
+std::string pageSuffix(const QString& target)
+{
+    return encoded(u'.' + QFileInfo(target).suffix());
 }
 
 } // namespace
 
 QString pngPageName(const QString& target, int page)
 {
-    const QFileInfo info(target);
-    const QString base = info.completeBaseName();
-    return QDir(info.path())
-        .filePath(QStringLiteral("%1-%2.%3")
-                      .arg(base)
-                      .arg(page, 3, 10, QLatin1Char('0'))
-                      .arg(info.suffix()));
+    return QFile::decodeName(
+        files::FileSetBeside::memberName(pageStem(target), pageSuffix(target), page).c_str());
+}
+
+QStringList existingPngPages(const QString& target)
+{
+    QStringList pages;
+    for (const std::string& name :
+         files::FileSetBeside::existingMembers(pageStem(target), pageSuffix(target)))
+        pages << QFile::decodeName(name.c_str());
+    return pages;
 }
 
 void writePdf(reporting::TppReport& report, const QString& target, const PageProgress& progress)
@@ -88,21 +93,22 @@ void writePdf(reporting::TppReport& report, const QString& target, const PagePro
 QStringList writePngs(reporting::TppReport& report, const QString& target,
                       const PageProgress& progress)
 {
-    QTemporaryDir pages(folderOf(target) + QStringLiteral("/.keldo-report-XXXXXX"));
-    if (!pages.isValid())
-        fail(QStringLiteral("cannot write %1: %2").arg(target, pages.errorString()));
-    const int watch = files::removeNumberedFolderOnInterrupt(
-        QFile::encodeName(pages.path()).toStdString(), ".png");
-    const auto forget = qScopeGuard([watch] { files::forgetOnInterrupt(watch); });
-    reporting::PngDevice png(pages.filePath(QStringLiteral("%1.png")));
+    const std::string suffix = pageSuffix(target);
+    files::FileSetBeside pages(encoded(target), pageStem(target), suffix);
+    reporting::PngDevice png(QFile::decodeName(pages.folder().c_str()) + QStringLiteral("/%1") +
+                             QFile::decodeName(suffix.c_str()));
     ProgressDevice device(png, progress);
     report.generate(device);
+    const int count = int(png.files().size());
+    for (int n = 1; n <= count; ++n)
+        if (encoded(png.files()[n - 1]) != pages.staged(n))
+            fail(QStringLiteral("cannot write %1: page %2 was not written where it belongs")
+                     .arg(target)
+                     .arg(n));
+    pages.commit(count);
     QStringList written;
-    for (int i = 0; i < png.files().size(); ++i) {
-        const QString name = pngPageName(target, i + 1);
-        moveOver(png.files()[i], name);
-        written << name;
-    }
+    for (int n = 1; n <= count; ++n)
+        written << pngPageName(target, n);
     return written;
 }
 

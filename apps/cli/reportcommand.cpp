@@ -241,6 +241,27 @@ bool sameFile(const QString& a, const QString& b)
            sa.st_ino == sb.st_ino;
 }
 
+// The files a run would replace: the output, or each page of the PNG output there is now (a
+// later run's pages replace every earlier page of that name).
+void refuseOutputs(const Options& o)
+{
+    const bool pages = o.format == OutputFormat::Png;
+    for (const QString& name : pages ? existingPngPages(o.output) : QStringList{o.output}) {
+        if (!o.database.isEmpty() && sameFile(o.database, name))
+            usageError(pages ? QStringLiteral("--output %1: page %2 is the database file; choose "
+                                              "another name")
+                                   .arg(o.output, name)
+                             : QStringLiteral("--output %1 is the database file; choose another "
+                                              "name")
+                                   .arg(o.output));
+        try {
+            files::refuseSpecialTarget(QFile::encodeName(name).toStdString());
+        } catch (const files::WriteError& e) {
+            usageError(QStringLiteral("--output: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+}
+
 } // namespace
 
 QString usage()
@@ -320,9 +341,7 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
         usageError(
             QStringLiteral("--output: unsupported format of '%1' (use .csv, .xlsx, .pdf or .png)")
                 .arg(o.output));
-    if (o.format != OutputFormat::Png && !o.database.isEmpty() && sameFile(o.database, o.output))
-        usageError(
-            QStringLiteral("--output %1 is the database file; choose another name").arg(o.output));
+    refuseOutputs(o);
     const bool rows = o.format == OutputFormat::Csv || o.format == OutputFormat::Xlsx;
     if (!rows && o.query != QueryChoice::Layout)
         usageError(QStringLiteral(

@@ -5,7 +5,9 @@
 // (one numbered file per page of that layout) or XLSX (the rows of that query in the workbook
 // the report windows' spreadsheet export writes). Exit status 0 on success, 1 on a database error
 // (its message on stderr), 2 on a usage error or a filter the report refuses (its message). An
-// output that is the database file itself (by any name: a link, another path) is a usage error.
+// output that is the database file itself (by any name: a link, another path), for PNG any page
+// of the output's name there is now, is a usage error; so is an output (or page) that is a FIFO,
+// a device or a socket: only regular files are replaced.
 
 #include "advancefilter.h"
 #include "connectionoptions.h"

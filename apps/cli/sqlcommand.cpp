@@ -44,19 +44,77 @@ void finish(std::FILE* out)
         writeChecked(out, {}); // throws with the stream's reason
 }
 
-// Numbers as numbers, d:DD/MM/YYYY as a date, anything else as text.
+// The significant digits of a number written in decimal (no leading or trailing zeros) and the
+// power of ten of the last one: "-120.50" and "-1.205e2" both give -, "1205", -1; zero gives "".
+struct Significant
+{
+    bool negative = false;
+    std::string digits;
+    long long exponent = 0;
+    bool operator==(const Significant&) const = default;
+};
+
+Significant significant(const std::string& text)
+{
+    Significant s;
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        s.negative = text[i++] == '-';
+    bool point = false;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        s.digits += text[i];
+        s.exponent -= point ? 1 : 0;
+    }
+    if (i < text.size())
+        s.exponent += std::strtoll(text.c_str() + i + 1, nullptr, 10);
+    const std::size_t first = s.digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return {};
+    s.digits.erase(0, first);
+    while (s.digits.back() == '0') {
+        s.digits.pop_back();
+        ++s.exponent;
+    }
+    return s;
+}
+
+// A number is held as a double: one whose digits a double does not keep (a code of 17 digits)
+// would come back as another number, so it is refused, naming the text form that keeps it.
+void requireExact(const TParam& param, const QString& value, double number)
+{
+    char shortest[64];
+    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, number);
+    const std::string held(shortest, ec == std::errc() ? end : shortest);
+    if (significant(value.toStdString()) == significant(held))
+        return;
+    usageError(QStringLiteral("--param %1=%2: a number keeps 15 to 17 significant digits and "
+                              "this one would be %3; to bind the digits as text give "
+                              "--param %1=t:%2")
+                   .arg(param.Name(), value, QString::fromStdString(held)));
+}
+
+// Numbers as numbers, d:DD/MM/YYYY as a date, t:TEXT as the text after the prefix, anything
+// else as text.
 void assignParam(TParam& param, const QString& value)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?\\d{1,18}$"));
     static const QRegularExpression decimal(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (value.startsWith(QLatin1String("d:"))) {
+    if (value.startsWith(QLatin1String("t:"))) {
+        param.AsString(value.mid(2));
+    } else if (value.startsWith(QLatin1String("d:"))) {
         const QDate date = QDate::fromString(value.mid(2), QStringLiteral("dd/MM/yyyy"));
         if (!date.isValid())
             usageError(QStringLiteral("not a date (d:DD/MM/YYYY): %1").arg(value));
         param.AsDateTime(keldo::format::EncodeDate(date.year(), date.month(), date.day()));
     } else if (integer.match(value).hasMatch()) {
-        param.AsInteger(value.toLongLong());
+        const qint64 number = value.toLongLong();
+        requireExact(param, value, double(number));
+        param.AsInteger(number);
     } else if (decimal.match(value).hasMatch()) {
         const std::string text = value.toStdString();
         double number = 0;
@@ -67,6 +125,8 @@ void assignParam(TParam& param, const QString& value)
         if (ec == std::errc::result_out_of_range && std::fabs(std::strtod(begin, nullptr)) > 1)
             throw EDatabaseError(QStringLiteral("ORA-01426: numeric overflow: --param %1=%2")
                                      .arg(param.Name(), value));
+        if (ec == std::errc())
+            requireExact(param, value, number);
         param.AsFloat(ec == std::errc() ? number : 0.0);
     } else {
         param.AsString(value);
@@ -121,7 +181,11 @@ QString usage()
         "  --busy-timeout MS   how long a write to the --db file waits for another program's\n"
         "                      write, then fails with ORA-00054 (default 5000; 0: no wait)\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
-        "                      anything else as text\n"
+        "                      t:TEXT as the text after t: (t:00123, t:12345678901234567),\n"
+        "                      anything else as text. A number is held as a double (15 to 17\n"
+        "                      significant digits): one whose digits a double would change is\n"
+        "                      refused; give it as t:DIGITS to bind the digits as text\n"
+        "  --help              print this text\n"
         "  --translate         print the SQLite text instead of running the statement\n"
         "  --raw-csv           text cells exactly as stored (by default a text starting with\n"
         "                      = + - @ gets a leading ' so that spreadsheets show it as text)\n"

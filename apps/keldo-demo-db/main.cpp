@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -19,6 +21,19 @@ int usageError(const QString& message)
     std::fprintf(stderr, "keldo-demo-db: %s\n", qPrintable(message));
     std::fprintf(stderr, "Try 'keldo-demo-db --help'.\n");
     return 2;
+}
+
+// Standard output may be a full disk or a closed pipe: a text that does not get through in full
+// ends the program with a message and status 1.
+int printChecked(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stdout) ==
+            std::size_t(utf8.size()) &&
+        std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr, "keldo-demo-db: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
 }
 
 QString summary(const DatabaseFileOptions& options,
@@ -58,8 +73,8 @@ int main(int argc, char** argv)
         "Creates an embedded database with the suite's schema and database functions' tables:\n"
         "the demo data set (default), N generated advances (--advances), or no rows "
         "(--schema-only)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("Database file to create."),
@@ -71,7 +86,12 @@ int main(int argc, char** argv)
         {QStringLiteral("schema-only"), QStringLiteral("Create the tables and indexes only.")},
         {QStringLiteral("force"), QStringLiteral("Replace FILE if it exists.")},
     });
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return printChecked(parser.helpText());
+    if (parser.isSet(version))
+        return printChecked(QStringLiteral("keldo-demo-db " KELDO_VERSION "\n"));
     if (!parser.positionalArguments().isEmpty())
         return usageError(
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
@@ -102,10 +122,9 @@ int main(int argc, char** argv)
     timer.start();
     try {
         auto result = keldo::embedded::buildDatabaseFile(options);
-        std::printf("%s\n", qPrintable(summary(options, result, timer.elapsed())));
+        return printChecked(summary(options, result, timer.elapsed()) + u'\n');
     } catch (const std::exception& error) {
         std::fprintf(stderr, "keldo-demo-db: %s\n", error.what());
         return 1;
     }
-    return 0;
 }

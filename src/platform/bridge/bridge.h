@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -35,11 +36,16 @@ enum class StatementKind
     Ignored
 };
 
+struct ResultShape;
+
 struct Translation
 {
     StatementKind kind = StatementKind::Query;
     // SQLite statements to run in order: one, except for a block; none when ignored.
     std::vector<std::string> statements;
+    // What a query says of its columns' types (null for other statements); see
+    // resultColumnTypes.
+    std::shared_ptr<const ResultShape> result;
 };
 
 class TranslationError : public std::runtime_error
@@ -65,6 +71,42 @@ struct ConnectionInfo
     std::string userName;               // USER, upper-cased; empty -> the operating-system user
     long long sysdateOffsetSeconds = 0; // shifts SYSDATE (tests)
 };
+
+// The type of the value bound to a marker.
+enum class ParamType
+{
+    Null,
+    Number,
+    Text,
+    Date,
+    Blob
+};
+
+// The type of one column of a query's result as a declared type: "DATE", "NUMBER", "TEXT",
+// "BLOB", the declared type of the schema's column it passes on ("INTEGER"), or empty when
+// neither the statement nor the schema tells (a package function, NULL in every branch): its
+// values then decide. `sources` are the schema's columns (table as SQLite names it, column) its
+// values may come from.
+struct ResultColumnType
+{
+    std::string declared;
+    std::vector<std::pair<std::string, std::string>> sources;
+};
+
+// The types of the columns of a translated query's result, from the statement, the schema of
+// `db` and the types of the values bound to its markers (`params`, marker 1 first). A column is
+// a date because the statement makes it one (a DATE column, SYSDATE, TO_DATE, a date bound,
+// NVL of a date, a date plus days, ...), never because of the values it happens to hold. Empty
+// when the statement is no query or its columns cannot be told apart (a star over a table the
+// schema does not have).
+std::vector<ResultColumnType> resultColumnTypes(const Translation& translation, sqlite3* db,
+                                                const std::vector<ParamType>& params);
+
+// The first of `sources` ("TABLE.COLUMN") whose table holds `value` in that column; empty when
+// none does. For an error that names where a value came from.
+std::string tableHolding(sqlite3* db,
+                         const std::vector<std::pair<std::string, std::string>>& sources,
+                         const std::string& value);
 
 // Registers the Oracle-semantics functions on `db`, switches off double-quoted string literals,
 // turns on case-sensitive LIKE and creates a one-row DUAL (temporary view) when none exists.

@@ -1,6 +1,7 @@
 #include "bridge.h"
 #include "parser.h"
 #include "printer.h"
+#include "resulttypes.h"
 #include "rewriter.h"
 #include "tokenizer.h"
 
@@ -101,6 +102,8 @@ Translation translateUncached(std::string_view oracleSql)
         rewriteStatement(st);
         t.statements.push_back(printStatement(st));
     }
+    if (t.kind == StatementKind::Query)
+        t.result = std::make_shared<const ResultShape>(describeResult(script.statements.front()));
     return t;
 }
 

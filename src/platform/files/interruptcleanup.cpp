@@ -24,6 +24,11 @@ struct Slot
 
 std::array<Slot, kSlots> g_slots;
 std::mutex g_claim;
+// Signals that end the program after the clean-up.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// DeferInterrupts: how many are alive, and the signal that came meanwhile (0: none).
+std::atomic<int> g_deferred{0};
+std::atomic<int> g_pending{0};
 
 // Only async-signal-safe calls: the numbered names are built by hand.
 void removeNumbered(const Slot& slot)
@@ -48,7 +53,7 @@ void removeNumbered(const Slot& slot)
     ::rmdir(slot.path);
 }
 
-extern "C" void removeAndReraise(int signal)
+void removeAndReraise(int signal)
 {
     for (Slot& slot : g_slots) {
         if (!slot.used.load())
@@ -62,15 +67,24 @@ extern "C" void removeAndReraise(int signal)
     std::raise(signal);
 }
 
+extern "C" void onInterrupt(int signal)
+{
+    if (g_deferred.load() > 0) {
+        g_pending.store(signal);
+        return;
+    }
+    removeAndReraise(signal);
+}
+
 void installOnce()
 {
     static const bool installed = [] {
-        for (int signal : {SIGINT, SIGTERM}) {
+        for (int signal : kSignals) {
             struct sigaction action = {};
-            action.sa_handler = removeAndReraise;
+            action.sa_handler = onInterrupt;
             sigemptyset(&action.sa_mask);
-            sigaddset(&action.sa_mask, SIGINT);
-            sigaddset(&action.sa_mask, SIGTERM);
+            for (int other : kSignals)
+                sigaddset(&action.sa_mask, other);
             struct sigaction previous = {};
             ::sigaction(signal, nullptr, &previous);
             // A signal the caller chose to ignore stays ignored (nohup, a shell's background job).
@@ -121,6 +135,21 @@ void forgetOnInterrupt(int slot)
 {
     if (slot >= 0 && std::size_t(slot) < kSlots)
         g_slots[std::size_t(slot)].used.store(false);
+}
+
+DeferInterrupts::DeferInterrupts()
+{
+    installOnce();
+    ++g_deferred;
+}
+
+DeferInterrupts::~DeferInterrupts()
+{
+    if (--g_deferred == 0) {
+        const int signal = g_pending.exchange(0);
+        if (signal != 0)
+            removeAndReraise(signal);
+    }
 }
 
 } // namespace keldo::files

@@ -37,7 +37,10 @@ QImage PngDevice::render(const Page& page, const Resources& resources, double dp
 
 void PngDevice::receivePage(Page&& page)
 {
-    const QString file = m_pattern.arg(page.number());
+    // Only the last "%1" is the number: a '%' in a folder's name stays as it is.
+    QString file = m_pattern;
+    if (const qsizetype at = file.lastIndexOf(QLatin1String("%1")); at >= 0)
+        file.replace(at, 2, QString::number(page.number()));
     if (!render(page, *m_resources, m_dpi).save(file, "PNG"))
         throw ReportError(QStringLiteral("Não foi possível gravar a imagem '%1'.").arg(file));
     m_files << file;

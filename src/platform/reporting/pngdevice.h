@@ -1,7 +1,7 @@
 #pragma once
 // Writes each page as a PNG file (for the command line and for looking at pages in tests).
-// The file name pattern holds "%1" for the page number; pages are drawn on white at the
-// given resolution. A file that cannot be written is a ReportError.
+// The file name pattern holds "%1" (its last one) for the page number; pages are drawn on white at
+// the given resolution. A file that cannot be written is a ReportError.
 
 #include "device.h"
 

@@ -1,9 +1,12 @@
 // Faults a user meets with the command-line programs, each tried as that user would in a shell:
-// an output that is the database itself, a full disk, a file-size limit, an interrupt, --force
-// over a device or a FIFO, text cells that a spreadsheet would run as formulas. Each case is a
+// an output that is the database itself (or one of its PNG pages), pages of an earlier run, a
+// full disk, a file-size limit, an interrupt or a hang-up, a run killed outright, a FIFO as the
+// output, --force over a device or a FIFO, names of 255 bytes, numbers a double cannot hold,
+// dates in another form, text cells that a spreadsheet would run as formulas. Each case is a
 // small bash script run in a fresh folder holding the demo database (demo.db), with the
 // programs as $SQL, $REPORT and $DEMO; it states the exit status, what stderr and stdout must
-// hold, and a check (bash, status 0 when the files are as they must be) run afterwards.
+// hold, and a check (bash with the same programs, status 0 when the files are as they must be)
+// run afterwards.
 
 #include "csvwriter.h"
 
@@ -118,8 +121,8 @@ void TestFaults::commandLine_data()
         << "$DEMO --output big.db --advances 20000 >/dev/null && "
            "{ $REPORT --db big.db --output p.png " +
                kPeriod +
-               " & for i in $(seq 600); do ls .keldo-report-*/2.png >/dev/null 2>&1 && break; "
-               "sleep 0.1; done; ls .keldo-report-*/2.png >/dev/null 2>&1 && echo pages written; "
+               " & for i in $(seq 600); do ls .p.png.tmp-*/2.png >/dev/null 2>&1 && break; "
+               "sleep 0.1; done; ls .p.png.tmp-*/2.png >/dev/null 2>&1 && echo pages written; "
                "kill -TERM $!; wait $!; }"
         << 143 << ""
         << "pages written" << noTemporary + " && ! ls | grep -q png";
@@ -191,6 +194,173 @@ void TestFaults::commandLine_data()
         << "waited the timeout"
         << "[ \"$($SQL --db demo.db 'select count(*) n from keldo_fin.historico_ocorrencia')\" "
            "!= $'N\\n0' ]";
+    // PNG pages: the database is none of them; a run's pages replace the earlier run's, all of
+    // them or none.
+    QTest::newRow("report pages over the database")
+        << "cp demo.db r-001.png; $REPORT --db r-001.png --output r.png " + kPeriod << 2
+        << "r-001.png is the database file"
+        << ""
+        << "cmp -s r-001.png demo.db && " + noTemporary;
+    QTest::newRow("report pages over the database through a link")
+        << "cp demo.db keep.db; ln -s demo.db r-003.png; $REPORT --db demo.db --output r.png " +
+               kPeriod
+        << 2 << "r-003.png is the database file"
+        << ""
+        << "cmp -s demo.db keep.db && [ -L r-003.png ] && ! ls r-001.png";
+    const QString allPng = "for f in r-???.png; do [ \"$(head -c 4 $f | tail -c 3)\" = PNG ] || "
+                           "exit 1; done";
+    QTest::newRow("report pages replace every page of an earlier run")
+        << "for i in $(seq -w 1 040); do echo old > r-$i.png; done; echo mine > r-0041.png; "
+           "$REPORT --db demo.db --output r.png " +
+               kPeriod
+        << 0 << ""
+        << ""
+        << allPng +
+               " && [ \"$(cat r-0041.png)\" = mine ] && mkdir f && $REPORT --db demo.db "
+               "--output f/r.png " +
+               kPeriod + " && [ $(ls r-???.png | wc -l) = $(ls f/r-???.png | wc -l) ] && " +
+               noTemporary;
+    QTest::newRow("report pages all or none when one cannot be moved")
+        << "echo old > r-001.png; mkdir r-002.png; $REPORT --db demo.db --output r.png " + kPeriod
+        << 1 << "r-002.png: Is a directory"
+        << ""
+        << "[ \"$(cat r-001.png)\" = old ] && [ -d r-002.png ] && [ $(ls | grep -c png) = 2 ] && " +
+               noTemporary;
+    // Outputs that are no regular file are refused before anything is read (a reader waiting
+    // on a FIFO would wait for ever).
+    QTest::newRow("report output is a FIFO")
+        << "mkfifo r.csv; $REPORT --db demo.db --output r.csv" << 2
+        << "cannot write r.csv: not a regular file (a FIFO); only a regular file is replaced"
+        << ""
+        << "[ -p r.csv ] && " + noTemporary;
+    QTest::newRow("report PDF output is a FIFO")
+        << "mkfifo r.pdf; $REPORT --db demo.db --output r.pdf " + kPeriod << 2
+        << "cannot write r.pdf: not a regular file (a FIFO)"
+        << ""
+        << "[ -p r.pdf ] && " + noTemporary;
+    QTest::newRow("report page is a FIFO")
+        << "mkfifo r-002.png; $REPORT --db demo.db --output r.png " + kPeriod << 2
+        << "r-002.png: not a regular file (a FIFO)"
+        << ""
+        << "[ -p r-002.png ] && ! ls r-001.png && " + noTemporary;
+    // A closed terminal or SSH session, and SIGQUIT, clean up as SIGINT and SIGTERM do (job
+    // control on: a background job would start with SIGQUIT ignored).
+    QTest::newRow("report hung up leaves no temporary and the old file")
+        << "$DEMO --output big.db --advances 20000 >/dev/null && echo old > r.pdf && "
+           "{ $REPORT --db big.db --output r.pdf " +
+               kPeriod +
+               " & for i in $(seq 600); do ls -A | grep -q '^\\.r\\.pdf\\.tmp-' && break; "
+               "sleep 0.1; done; ls -A | grep -q '^\\.r\\.pdf\\.tmp-' && echo writing; "
+               "kill -HUP $!; wait $!; }"
+        << 129 << ""
+        << "writing"
+        << "[ \"$(cat r.pdf)\" = old ] && " + noTemporary;
+    QTest::newRow("report pages quit leave no temporary folder")
+        << "set -m; ulimit -c 0; $DEMO --output big.db --advances 20000 >/dev/null && "
+           "{ $REPORT --db big.db --output p.png " +
+               kPeriod +
+               " & for i in $(seq 600); do ls .p.png.tmp-*/2.png >/dev/null 2>&1 && break; "
+               "sleep 0.1; done; ls .p.png.tmp-*/2.png >/dev/null 2>&1 && echo pages written; "
+               "kill -QUIT $!; wait $!; }"
+        << 131 << ""
+        << "pages written" << noTemporary + " && ! ls | grep -q png";
+    QTest::newRow("demo-db hung up leaves no temporary")
+        << "$DEMO --output big.db --advances 400000 & sleep 1; kill -HUP $!; wait $!" << 129 << ""
+        << ""
+        << "[ ! -e big.db ] && " + noTemporary;
+    // What a run killed outright (SIGKILL) leaves, the next run to the same target removes.
+    QTest::newRow("a killed demo-db's temporary goes with the next run")
+        << "$DEMO --output big.db --advances 400000 & sleep 1; { kill -KILL $!; wait $!; } "
+           "2>/dev/null; ls -A | grep -q '^\\.big\\.db\\.tmp-' && echo left behind; "
+           "$DEMO --output big.db --schema-only"
+        << 0 << ""
+        << "left behind"
+        << "[ -s big.db ] && " + noTemporary;
+    QTest::newRow("a killed report's page folder goes with the next run")
+        << "$DEMO --output big.db --advances 20000 >/dev/null && "
+           "{ $REPORT --db big.db --output p.png " +
+               kPeriod +
+               " & for i in $(seq 600); do ls .p.png.tmp-*/2.png >/dev/null 2>&1 && break; "
+               "sleep 0.1; done; { kill -KILL $!; wait $!; } 2>/dev/null; "
+               "ls -A | grep -q '^\\.p\\.png\\.tmp-' && echo left behind; "
+               "$REPORT --db demo.db --output p.png " +
+               kPeriod + "; }"
+        << 0 << ""
+        << "left behind" << noTemporary + " && [ -s p-001.png ]";
+    // Names up to the longest a file system takes (255 bytes) are written.
+    QTest::newRow("report output of 125 accented letters")
+        << "$REPORT --db demo.db --output $(printf '\u00e9%.0s' $(seq 125)).csv" << 0 << ""
+        << ""
+        << "[ -s $(printf '\u00e9%.0s' $(seq 125)).csv ] && " + noTemporary;
+    QTest::newRow("demo-db output of 255 bytes")
+        << "$DEMO --output $(printf 'd%.0s' $(seq 252)).db --schema-only" << 0 << ""
+        << "empty schema"
+        << "[ -s $(printf 'd%.0s' $(seq 252)).db ] && " + noTemporary;
+    QTest::newRow("report pages of 250 bytes")
+        << "$REPORT --db demo.db --output $(printf 'p%.0s' $(seq 242)).png " + kPeriod << 0 << ""
+        << ""
+        << "[ -s $(printf 'p%.0s' $(seq 242))-001.png ] && " + noTemporary;
+    // Standard output is checked everywhere, help texts and summaries included.
+    QTest::newRow("demo-db summary to a full disk")
+        << "$DEMO --output x.db --schema-only > /dev/full" << 1
+        << "keldo-demo-db: cannot write the output: No space left on device"
+        << ""
+        << "true";
+    QTest::newRow("demo-db help to a full disk")
+        << "$DEMO --help > /dev/full" << 1
+        << "keldo-demo-db: cannot write the output: No space left on device"
+        << ""
+        << "true";
+    QTest::newRow("report help to a full disk")
+        << "$REPORT --help > /dev/full" << 1
+        << "keldo-report: cannot write the output: No space left on device"
+        << ""
+        << "true";
+    QTest::newRow("sql help to a full disk")
+        << "$SQL --help > /dev/full" << 1
+        << "keldo-sql: cannot write the output: No space left on device"
+        << ""
+        << "true";
+    // A number is held as a double: digits a double would change are refused, and t: binds
+    // them as text.
+    QTest::newRow("parameter a double cannot hold")
+        << "$SQL --db demo.db --param x=12345678901234567 'select :x x from dual'" << 2
+        << "a number keeps 15 to 17 significant digits and this one would be 12345678901234568; "
+           "to bind the digits as text give --param x=t:12345678901234567"
+        << ""
+        << "true";
+    QTest::newRow("parameter with more decimals than a double keeps")
+        << "$SQL --db demo.db --param x=0.30000000000000000001 'select :x x from dual'" << 2
+        << "this one would be 0.3;"
+        << ""
+        << "true";
+    QTest::newRow("parameter bound as text")
+        << "$SQL --db demo.db --param x=t:12345678901234567 'select :x x from dual'" << 0 << ""
+        << "X\n12345678901234567\n"
+        << "true";
+    QTest::newRow("parameter a double holds")
+        << "$SQL --db demo.db --param x=0.1 --param y=1e3 'select :x + 0.2 x, :y y from dual'" << 0
+        << ""
+        << "X,Y\n0.3,1000\n"
+        << "true";
+    // A date column holding a text in another form: an error naming the table, the column and
+    // the value; the report prints nothing rather than other rows' dates in raw form.
+    const QString badDate =
+        "$SQL --db demo.db \"update keldo_fin.titulo_pagar set data_emissao = '12/01/2024' "
+        "where sequencial_titulo_pagar = 1001\" >/dev/null && ";
+    const QString badDateMessage = "ORA-01861: literal does not match format string: "
+                                   "KELDO_FIN.TITULO_PAGAR.DATA_EMISSAO holds '12/01/2024'";
+    QTest::newRow("report with a date that is no date")
+        << badDate + "$REPORT --db demo.db --output r.pdf " + kPeriod << 1 << badDateMessage << ""
+        << "[ ! -e r.pdf ] && " + noTemporary;
+    QTest::newRow("report rows with a date that is no date")
+        << badDate + "$REPORT --db demo.db --output r.csv --query subrelatorio " + kPeriod << 1
+        << badDateMessage << ""
+        << "[ ! -e r.csv ] && " + noTemporary;
+    QTest::newRow("sql with a date that is no date")
+        << badDate + "$SQL --db demo.db 'select data_emissao from keldo_fin.titulo_pagar'" << 1
+        << badDateMessage << ""
+        << "true";
     QTest::newRow("sql cells safe for spreadsheets")
         << "$SQL --db demo.db \"select '=1+2' a, '-x' b, '@y' c, '+1' d, 'ok' e, -3 f from dual\""
         << 0 << ""
@@ -230,6 +400,7 @@ void TestFaults::commandLine()
     QVERIFY2(out.contains(stdoutHolds), qPrintable(out));
     QProcess after;
     after.setWorkingDirectory(dir.path());
+    after.setProcessEnvironment(env);
     after.start("bash", {"-c", check});
     QVERIFY(after.waitForFinished());
     QVERIFY2(after.exitCode() == 0,

@@ -57,7 +57,11 @@ void TestQuery::init()
         " picture blob);"
         "insert into t values (1, 'Ana', 10.5, '2024-03-05 10:00:00', 'n1', x'0102');"
         "insert into t values (2, 'Bia', null, null, null, null);"
-        "insert into t values (3, 'Caio', 0.1, '2024-01-01 00:00:00', 'n3', null);");
+        "insert into t values (3, 'Caio', 0.1, '2024-01-01 00:00:00', 'n3', null);"
+        // A date written in another form in one row, as another program might leave it.
+        "create table u(id integer, issued date);"
+        "insert into u values (1, '2024-02-01 00:00:00');"
+        "insert into u values (2, '12/01/2024');");
     m_db = std::make_unique<TDatabase>();
     m_db->SetDatabaseName("Data_Base");
     m_db->SetDriverName("SQLITE");
@@ -102,6 +106,20 @@ void TestQuery::typedFields_data()
         << "select amount from t where id >= 2 order by id" << ftFloat << "";
     QTest::newRow("text and numbers mix as text")
         << "select case when id = 1 then 'a' else id end x from t order by id" << ftString << "a";
+    // The statement and the schema give the type, not the values a run happens to hold.
+    QTest::newRow("a date through NVL with no value is a date")
+        << "select nvl(created, null) x from t where id = 2" << ftDateTime << "";
+    QTest::newRow("a view of a union: its first block's date")
+        << "select v.x from (select created x from t where id = 1 union all "
+           "select amount from t where id = 2) v"
+        << ftDateTime << "05/03/2024 10:00:00";
+    QTest::newRow("text that looks like a date is text")
+        << "select '2024-01-01 00:00:00' x from dual" << ftString << "2024-01-01 00:00:00";
+    QTest::newRow("a date plus days is a date")
+        << "select v.d + 1 x from (select created d from t where id = 3) v" << ftDateTime
+        << "02/01/2024";
+    QTest::newRow("a column through a view's star")
+        << "select v.* from (select w.created from t w where w.id = 2) v" << ftDateTime << "";
 }
 
 void TestQuery::typedFields()
@@ -257,6 +275,18 @@ void TestQuery::errorsCarryDriverMessage_data()
                                    << "no such table";
     QTest::newRow("no cursor") << "delete from t where id = 99"
                                << "Error creating cursor handle";
+    // A date column holding a text that is no date: an error naming where it is, whichever way
+    // the statement reaches the column.
+    const QString notADate = "ORA-01861: literal does not match format string: U.ISSUED holds "
+                             "'12/01/2024', which is not a date";
+    QTest::newRow("date column with a text that is no date") << "select issued from u" << notADate;
+    QTest::newRow("the same through NVL") << "select nvl(issued, sysdate) d from u" << notADate;
+    QTest::newRow("the same through a view of a union")
+        << "select v.d from (select id, issued d from u where id = 1 union all "
+           "select id, issued from u where id = 2) v"
+        << notADate;
+    QTest::newRow("the same beside rows of another table")
+        << "select issued d from u where id = 2 union all select created from t" << notADate;
 }
 
 void TestQuery::errorsCarryDriverMessage()

@@ -126,7 +126,7 @@ double Column::number(std::size_t row) const
 TFieldType Column::settleType() const
 {
     const std::string& d = m_declaredType;
-    if (contains(d, "DATE") || contains(d, "TIME"))
+    if (declaredDate())
         return ftDateTime;
     if (contains(d, "BLOB") || contains(d, "RAW"))
         return ftBlob;
@@ -170,10 +170,20 @@ TFieldType Column::settleType() const
 void Column::finish()
 {
     TFieldType type = settleType();
-    // A declared date column holding text that is not a date stays a string column.
-    if (type != ftDateTime || !convertDates()) {
-        if (type == ftDateTime)
+    if (type == ftDateTime) {
+        const std::size_t bad = convertDates();
+        // A date column keeps its type whatever one cell holds: a value that is no date is an
+        // error. Only a column typed by its values alone goes back to text.
+        if (bad < m_flags.size() && declaredDate())
+            throw ENotADate(
+                m_name, m_flags[bad] == Blob
+                            ? QStringLiteral("<%1 bytes>").arg(bytes(bad).size())
+                            : QString::fromUtf8(bytes(bad).data(), qsizetype(bytes(bad).size())));
+        if (bad < m_flags.size()) {
             type = ftString;
+            convertTo(type);
+        }
+    } else {
         convertTo(type);
     }
     m_type = type;
@@ -182,7 +192,12 @@ void Column::finish()
     m_buffer.shrink_to_fit();
 }
 
-bool Column::convertDates()
+bool Column::declaredDate() const
+{
+    return contains(m_declaredType, "DATE") || contains(m_declaredType, "TIME");
+}
+
+std::size_t Column::convertDates()
 {
     std::vector<std::uint64_t> dates(m_slots.size(), 0);
     for (std::size_t row = 0; row < m_flags.size(); ++row) {
@@ -199,10 +214,10 @@ bool Column::convertDates()
             break;
         case Text:
             if (!parseDate(bytes(row), value))
-                return false;
+                return row;
             break;
         default:
-            return false;
+            return row;
         }
         dates[row] = std::bit_cast<std::uint64_t>(value);
     }
@@ -210,7 +225,7 @@ bool Column::convertDates()
     for (std::uint8_t& flag : m_flags)
         flag = flag == Null ? Null : Text;
     std::string().swap(m_buffer);
-    return true;
+    return m_flags.size();
 }
 
 void Column::convertTo(TFieldType type)

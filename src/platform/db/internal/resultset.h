@@ -2,8 +2,10 @@
 // Column store of an opened query: every row read at open time, one typed column each.
 // A cell costs a null flag and an eight-byte slot (the number, the date or the position of the
 // bytes in the column's own text buffer), so that large results stay compact. Drivers append
-// raw values while reading; finish() then settles each column's type from its declared type and
-// from the values it holds, and converts the cells to that type.
+// raw values while reading; finish() then settles each column's type from its declared type and,
+// where that says nothing, from the values it holds, and converts the cells to that type. A
+// column declared a date that holds something else is an error (ENotADate) rather than a
+// column of text.
 
 #include "fieldtype.h"
 #include "variant.h"
@@ -64,8 +66,11 @@ private:
     void setBytes(std::size_t row, std::string_view bytes);
     std::uint64_t storeBytes(std::string_view bytes);
     TFieldType settleType() const;
+    bool declaredDate() const;
     void convertTo(TFieldType type);
-    bool convertDates();
+    // Converts every cell to a date; returns the row of the first cell that is none (the
+    // column then left as it was), or size() when all are.
+    std::size_t convertDates();
 
     QString m_name;
     std::string m_declaredType;

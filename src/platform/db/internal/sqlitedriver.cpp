@@ -116,14 +116,40 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
         fail(db);
 }
 
-std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const SqliteWaits& waits)
+bridge::ParamType paramType(const Variant& value)
+{
+    switch (value.type()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Double:
+        return bridge::ParamType::Number;
+    case Variant::Type::String: // the empty text binds as NULL
+        return value.toString().isEmpty() ? bridge::ParamType::Null : bridge::ParamType::Text;
+    case Variant::Type::DateTime:
+        return bridge::ParamType::Date;
+    case Variant::Type::Blob:
+        return bridge::ParamType::Blob;
+    default:
+        return bridge::ParamType::Null;
+    }
+}
+
+using ColumnTypes = std::vector<bridge::ResultColumnType>;
+
+// Each column's type as the statement and the schema say (`types`, when they tell every
+// column), else as SQLite declares it. A date column holding something else is an error that
+// names the table the value came from.
+std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const ColumnTypes& types,
+                                    const SqliteWaits& waits)
 {
     auto rows = std::make_unique<ResultSet>();
     const int count = sqlite3_column_count(stmt);
+    const bool typed = types.size() == std::size_t(count);
     for (int i = 0; i < count; ++i) {
         const char* decl = sqlite3_column_decltype(stmt, i);
         rows->columns.emplace_back(QString::fromUtf8(sqlite3_column_name(stmt, i)),
-                                   decl ? std::string(decl) : std::string());
+                                   typed  ? types[std::size_t(i)].declared
+                                   : decl ? std::string(decl)
+                                          : std::string());
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -153,8 +179,18 @@ std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const Sqlit
     }
     if (rc != SQLITE_DONE)
         throw sqliteError(db, stmt, waits.stopped());
-    for (Column& col : rows->columns)
-        col.finish();
+    for (std::size_t i = 0; i < rows->columns.size(); ++i) {
+        try {
+            rows->columns[i].finish();
+        } catch (const ENotADate& e) {
+            const std::string where =
+                typed ? bridge::tableHolding(db, types[i].sources, e.value().toStdString())
+                      : std::string();
+            if (where.empty())
+                throw;
+            throw EDatabaseError(ENotADate::message(QString::fromStdString(where), e.value()));
+        }
+    }
     return rows;
 }
 
@@ -181,7 +217,7 @@ public:
 
 private:
     StatementResult runOne(const std::string& sql, const std::vector<Variant>& values,
-                           bool readCursor);
+                           bool readCursor, const ColumnTypes& types = {});
 
     QStringList m_params;
     sqlite3* m_db = nullptr;
@@ -290,13 +326,20 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
         throw EDatabaseError(
             QStringLiteral("Error creating cursor handle: the statement returns no rows"));
     StatementResult total;
+    ColumnTypes types;
+    if (translation->kind == bridge::StatementKind::Query && mode != Mode::Command) {
+        std::vector<bridge::ParamType> params;
+        for (const Variant& value : values)
+            params.push_back(paramType(value));
+        types = bridge::resultColumnTypes(*translation, m_db, params);
+    }
     // A block is atomic, as on Oracle: a failing statement undoes what the earlier ones did.
     const bool block = translation->statements.size() > 1;
     if (block)
         runOne("SAVEPOINT keldo_block", {}, false);
     try {
         for (const std::string& statement : translation->statements) {
-            StatementResult one = runOne(statement, values, mode != Mode::Command);
+            StatementResult one = runOne(statement, values, mode != Mode::Command, types);
             total.rowsAffected += one.rowsAffected;
             if (one.rows)
                 total.rows = std::move(one.rows);
@@ -319,7 +362,7 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
 }
 
 StatementResult SqliteConnection::runOne(const std::string& sql, const std::vector<Variant>& values,
-                                         bool readCursor)
+                                         bool readCursor, const ColumnTypes& types)
 {
     StatementGuard guard;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &guard.stmt, nullptr) != SQLITE_OK)
@@ -334,7 +377,7 @@ StatementResult SqliteConnection::runOne(const std::string& sql, const std::vect
             bind(m_db, guard.stmt, index, values[n]);
     }
     if (readCursor && sqlite3_column_count(guard.stmt) > 0) {
-        result.rows = readRows(m_db, guard.stmt, *m_waits);
+        result.rows = readRows(m_db, guard.stmt, types, *m_waits);
         return result;
     }
     int rc;
