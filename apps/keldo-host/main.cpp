@@ -12,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,6 +33,38 @@ void offscreenWithoutWindow(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--no-window") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The toolkit aborts (with a core dump) when its window system cannot start: no display at all,
+// or one that cannot be reached. Both end here in one line and status 1, before anything opens.
+bool displayMissing()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void noDisplay(const QString& detail)
+{
+    std::fprintf(stderr, "keldo-host: no display (%s); --no-window runs without one\n",
+                 qPrintable(detail));
+    std::fflush(stderr);
+}
+
+bool g_starting = false;
+QtMessageHandler g_previousHandler = nullptr;
+
+void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg && g_starting) {
+        noDisplay(text.section(QLatin1Char('\n'), 0, 0));
+        std::_Exit(1);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 bool asksForHelpOrVersion(int argc, char** argv)
@@ -109,7 +143,15 @@ int main(int argc, char** argv)
         parser.process(app); // prints and exits, unless the option was another one's value
     }
     offscreenWithoutWindow(argc, argv);
+    if (displayMissing()) {
+        noDisplay(QStringLiteral("DISPLAY is not set"));
+        return 1;
+    }
+    g_starting = true;
+    g_previousHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    g_starting = false;
     setNames();
     QCommandLineParser parser;
     options.describe(parser);

@@ -91,6 +91,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
 {
+    // The grid's widgets go with the base classes, after this class's members: nothing of theirs
+    // may call back into this class while they go (a header resized as it is torn down).
+    cxGrid1DBTableView1->horizontalHeader()->disconnect(this);
+    cxGrid1DBTableView1->horizontalScrollBar()->disconnect(this);
+    DS_Inconsistencia->disconnect(this);
     // The view's model goes with the widgets, after the query: unlink it first.
     DS_Inconsistencia->SetDataSet(nullptr);
 }

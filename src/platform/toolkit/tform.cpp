@@ -52,7 +52,10 @@ TForm::TForm(const QString& name) : QWidget(nullptr, Qt::Window)
 
 TForm::~TForm()
 {
-    runDestroy();
+    // Free and Release ran OnDestroy while the whole window existed. Here the derived classes are
+    // already gone (a plain delete, or a constructor that threw), and so may be what their
+    // handlers were bound to: none runs.
+    m_destroyed = true;
     if (m_loop)
         m_loop->quit();
     if (FormRouter* router = FormRouter::instance())

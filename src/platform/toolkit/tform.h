@@ -10,7 +10,9 @@
 //
 // Every handler runs through the dispatch point (dispatch.h): the silent abort is swallowed, other
 // errors go to the application object. Destroy a window with Free (now) or Release (after its
-// pending events); both run OnDestroy while the whole object still exists.
+// pending events); both run OnDestroy while the whole object still exists. A window destroyed
+// otherwise (its constructor threw, a plain delete) runs no handler: by then the derived classes
+// that the handlers were bound to are gone.
 //
 // Focus: OnExit of a control runs when the focus moves to another control of the same window.
 // Setting ActiveControl (or FocusControl) runs it synchronously and lets its exception leave

@@ -13,7 +13,8 @@ TDataModule::TDataModule(const QString& name, QObject* parent) : QObject(parent)
 
 TDataModule::~TDataModule()
 {
-    runDestroy();
+    // As a window's: OnDestroy runs in Free or Release, while the derived classes still exist.
+    m_destroyed = true;
 }
 
 void TDataModule::DoCreate()

@@ -6,6 +6,7 @@
 
 #include "errors.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -23,6 +24,19 @@ constexpr qint64 kAnswerEveryMs = 50;
 // The error a statement stopped on purpose fails with.
 constexpr int kCancelled = 1013;
 
+// The top-level window that a close event is for: the widget, or the window system's window of
+// one. Null for anything else (a child widget's close).
+QWidget* closedWindow(QObject* watched)
+{
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+        return widget->isWindow() ? widget : nullptr;
+    if (auto* window = qobject_cast<QWindow*>(watched))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+    return nullptr;
+}
+
 } // namespace
 
 StatementWait::StatementWait(TForm* window) : m_window(window)
@@ -33,6 +47,16 @@ StatementWait::StatementWait(TForm* window) : m_window(window)
 
 StatementWait::~StatementWait()
 {
+    // Other windows the user closed meanwhile close now, as if asked this moment.
+    for (const QPointer<QWidget>& other : m_closeLater)
+        if (other)
+            QMetaObject::invokeMethod(
+                other.data(),
+                [other] {
+                    if (other)
+                        other->close();
+                },
+                Qt::QueuedConnection);
     if (!m_closeAsked || !m_window)
         return;
     // Closed once the handler has returned: the window must not go while its action runs.
@@ -105,6 +129,11 @@ bool StatementWait::eventFilter(QObject* watched, QEvent* event)
         if (m_window && (watched == m_window || watched == m_window->windowHandle())) {
             m_cancelled = true;
             m_closeAsked = true;
+        } else if (QWidget* other = closedWindow(watched)) {
+            // Another window (the application's main window): its close is carried out once the
+            // action has ended, not lost.
+            if (!m_closeLater.contains(other))
+                m_closeLater.append(other);
         }
         event->ignore();
         return true;

@@ -3,9 +3,10 @@
 // wait for another program's lock, a long read). For its lifetime it is the statement watch of
 // the user-interface thread (statementwatch.h). Once the action has lasted a moment (200 ms)
 // while a statement runs, the hourglass shows and the pending events are handled every 50 ms, so
-// that the windows repaint. The user's input is held back meanwhile (clicks, keys and closing of
-// other windows are dropped) except Esc, which cancels the statement, and closing the action's
-// window, which cancels it and closes the window once the action has ended. A cancelled statement
+// that the windows repaint. The user's input is held back meanwhile (clicks and keys are dropped)
+// except Esc, which cancels the statement, and closing the action's window, which cancels it and
+// closes the window once the action has ended. Closing another window (the application's main
+// window) is carried out once the action has ended. A cancelled statement
 // fails with ORA-01013 and leaves nothing of it done; run() ends the action with the silent abort.
 //
 // Created on the user-interface thread, in a handler of `window`, for the time of one action;
@@ -16,11 +17,14 @@
 #include "statementwatch.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace keldo::toolkit {
 
@@ -45,6 +49,7 @@ protected:
 
 private:
     QPointer<TForm> m_window;
+    QList<QPointer<QWidget>> m_closeLater;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceAnswered;
     std::optional<HourglassCursor> m_hourglass;

@@ -145,6 +145,7 @@ private slots:
     void modalResult_data();
     void modalResult();
     void releaseIsDeferred();
+    void failedConstructorRunsNoHandler();
     void closeQueryAndCloseAction();
     void modalCloseQueryCanRefuse();
     void compositeControlsExitOnce_data();
@@ -483,6 +484,51 @@ void TestForms::releaseIsDeferred()
     QVERIFY(alive.isNull());
     QVERIFY(onDestroyRan);
     QCOMPARE(m_app->ComponentCount(), owned - 1);
+}
+
+namespace {
+
+// A window whose constructor fails after its base bound the destruction handler to itself: the
+// base's part is gone when the window base is destroyed, so the handler must not run.
+class BindingBase : public TForm
+{
+public:
+    explicit BindingBase(int* ran) : TForm(QStringLiteral("F_Binding")), m_ran(ran)
+    {
+        OnDestroy = Bind(this, &BindingBase::FormDestroy);
+    }
+    ~BindingBase() override { m_ran = nullptr; }
+    void FormDestroy(QObject*)
+    {
+        if (m_ran)
+            ++*m_ran;
+        else
+            QFAIL("destruction handler of a window part already gone");
+    }
+
+private:
+    int* m_ran;
+};
+
+class FailingWindow : public BindingBase
+{
+public:
+    explicit FailingWindow(int* ran) : BindingBase(ran)
+    {
+        throw std::runtime_error("the window cannot be built");
+    }
+};
+
+} // namespace
+
+void TestForms::failedConstructorRunsNoHandler()
+{
+    int ran = 0;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, MakeForm<FailingWindow>(&ran));
+    QCOMPARE(ran, 0);
+    // Built whole and freed, the same window runs its handler once.
+    MakeForm<BindingBase>(&ran).reset();
+    QCOMPARE(ran, 1);
 }
 
 void TestForms::closeQueryAndCloseAction()
