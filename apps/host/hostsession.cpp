@@ -11,8 +11,51 @@
 namespace keldo::host {
 
 namespace {
+
 const QString kHostDatabase = QStringLiteral("Host_Base");
+
+bool isSecretName(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    return n.contains(QLatin1String("PASSWORD")) || n == QLatin1String("PWD");
 }
+
+// An ODBC connection string without its password attributes. Values may be braced ({a;b}, with
+// "}}" for a brace inside), so the string is walked attribute by attribute.
+QString withoutSecretAttributes(const QString& text)
+{
+    QStringList kept;
+    int i = 0;
+    while (i < text.size()) {
+        const int start = i;
+        const int eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0) {
+            kept << text.mid(start);
+            break;
+        }
+        i = eq + 1;
+        if (i < text.size() && text[i] == QLatin1Char('{')) {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != QLatin1Char('}'))
+                    continue;
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+        }
+        const int end = text.indexOf(QLatin1Char(';'), i);
+        const QString attribute = text.mid(start, (end < 0 ? text.size() : end) - start);
+        i = end < 0 ? int(text.size()) : end + 1;
+        if (!attribute.trimmed().isEmpty() && !isSecretName(attribute.left(eq - start)))
+            kept << attribute;
+    }
+    return kept.join(QLatin1Char(';'));
+}
+
+} // namespace
 
 HostSession::HostSession(const QString& databaseFile, std::optional<int> busyTimeoutMs)
 {
@@ -62,7 +105,19 @@ void HostSession::setCompany(double company)
 
 void HostSession::writeSessionRows(int language, double company)
 {
-    QStringList rows = m_params;
+    // No secret is ever written to a table: the module takes over this open connection and
+    // never needs them (on its own it connects with its deployment settings).
+    QStringList rows;
+    for (const QString& param : m_params) {
+        const int eq = param.indexOf(QLatin1Char('='));
+        const QString name = param.left(eq);
+        if (isSecretName(name))
+            continue;
+        rows << (name.trimmed().compare(QLatin1String("CONNECTION STRING"), Qt::CaseInsensitive) ==
+                         0
+                     ? name + u'=' + withoutSecretAttributes(param.mid(eq + 1))
+                     : param);
+    }
     rows << QStringLiteral("LANGUAGE=%1").arg(language)
          << QStringLiteral("DEFAULT COMPANY=%1").arg(company);
     keldo::db::TQuery q;

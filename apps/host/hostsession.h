@@ -33,7 +33,8 @@ public:
     QStringList connectionParams() const { return m_params; }
 
     void setCompany(double company);
-    // Writes the connection parameters plus LANGUAGE and DEFAULT COMPANY as session rows.
+    // Writes the connection parameters plus LANGUAGE and DEFAULT COMPANY as session rows; no
+    // password (PASSWORD, ROLE PASSWORD, a connection string's PWD) is among them.
     void writeSessionRows(int language, double company);
     // Deletes every session row of the hand-over ("*BDE*..."): the module deletes them when it
     // reads them, but rows that may carry passwords must not outlive a failed hand-over. Also

@@ -5,6 +5,7 @@
 #include "connectionoptions.h"
 #include "hostsession.h"
 #include "hostwindow.h"
+#include "lastwindowwatch.h"
 #include "modalwatch.h"
 #include "moduleloader.h"
 
@@ -232,6 +233,11 @@ int main(int argc, char** argv)
     if (!quiet) {
         keldo::host::HostWindow window(*module, *session, dbFile, language, company);
         window.show();
+        // The host ends when its last window goes, whichever that is.
+        QApplication::setQuitOnLastWindowClosed(false);
+        keldo::host::LastWindowWatch lastWindow;
+        QObject::connect(&lastWindow, &keldo::host::LastWindowWatch::lastWindowGone, &app,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
         result = app.exec();
     }
     {

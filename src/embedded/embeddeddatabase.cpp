@@ -1,5 +1,6 @@
 #include "embeddeddatabase.h"
 
+#include "schema.h"
 #include "suitefunctions.h"
 
 #include "sqliteaccess.h"
@@ -10,6 +11,8 @@ void installEmbeddedDatabase()
 {
     keldo::db::sqlite::addConnectionInitializer("keldo.embedded.suite-functions",
                                                 registerSuiteFunctions);
+    keldo::db::sqlite::addConnectionInitializer("keldo.embedded.private-session",
+                                                createPrivateSessionTable);
     keldo::db::sqlite::addCompanionInitializer("keldo.embedded.session-state", copySessionState);
 }
 

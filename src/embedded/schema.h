@@ -16,6 +16,11 @@ void createSchema(sqlite3* db);
 void createTables(sqlite3* db);
 void createIndexes(sqlite3* db);
 
+// The session table private to this connection, as on the production database: the rows a
+// program writes there (the desktop application's hand-over to a module) are seen by that
+// connection only and go with it. It hides the file's table of that name on this connection.
+void createPrivateSessionTable(sqlite3* db);
+
 // Runs one or more statements; throws std::runtime_error naming the failing statement.
 void execute(sqlite3* db, const char* sql);
 

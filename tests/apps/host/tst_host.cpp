@@ -5,6 +5,7 @@
 #include "odbcdatasource.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,6 +25,11 @@ private slots:
     void moduleInThePrivateFolder();
     void moduleErrorWithoutWindowOrDisplay();
     void odbcDataSource();
+    void sessionRowsStayPrivate();
+    void withoutDisplay_data();
+    void withoutDisplay();
+    void windowManagerCloses_data();
+    void windowManagerCloses();
 
 private:
     static int runHost(const QStringList& args, QString* errors = nullptr, bool display = true)
@@ -44,6 +50,20 @@ private:
         return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
     }
 };
+
+// Copies every row written to the file's session table into session_log, where it stays.
+void logSessionRows(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw,
+                          "CREATE TABLE session_log(name, value); "
+                          "CREATE TRIGGER log_session AFTER INSERT ON \"KELDO.KELDO_SESSION\" "
+                          "BEGIN INSERT INTO session_log VALUES (NEW.NAME, NEW.C_VALUE); END;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(raw);
+}
 
 void TstHost::handsTheConnectionToTheModule()
 {
@@ -187,21 +207,164 @@ void TstHost::odbcDataSource()
     ModuleTestDb db;
     OdbcDataSources sources;
     sources.add(QStringLiteral("keldo_host"), db.path());
+    logSessionRows(db.path());
     qputenv("KELDO_PASSWORD", "Marker-Host-Pw");
     QString errors;
-    const int status =
+    int status =
         runHost({QStringLiteral("--dsn"), QStringLiteral("keldo_host"), QStringLiteral("--dialect"),
                  QStringLiteral("sqlite"), QStringLiteral("--no-window")},
                 &errors);
-    qunsetenv("KELDO_PASSWORD");
     QVERIFY2(status == 0, qPrintable(errors));
     QVERIFY2(!errors.contains(QStringLiteral("keldo")), qPrintable(errors));
+    // A connection string's password attribute, braced or not, stays out of the table too.
+    status = runHost(
+        {QStringLiteral("--connect"),
+         QStringLiteral("DRIVER=KeldoSQLite3;Database=%1;LoadExt=%2;PWD={Marker;Conn}}Pw};"
+                        "Timeout=1000")
+             .arg(db.path(), OdbcDataSources::extension()),
+         QStringLiteral("--dialect"), QStringLiteral("sqlite"), QStringLiteral("--no-window")},
+        &errors);
+    qunsetenv("KELDO_PASSWORD");
+    QVERIFY2(status == 0, qPrintable(errors));
     QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+    // Every row the host wrote: the connection's parameters but no secret.
+    QCOMPARE(db.value("select count(*) from session_log where name = '*BDE*LANGUAGE'").toInteger(),
+             qint64(2));
+    QCOMPARE(db.value("select count(*) from session_log where name like '%PASSWORD%' or "
+                      "value like '%Marker%'")
+                 .toInteger(),
+             qint64(0));
+    QCOMPARE(db.value("select count(*) from session_log where name = '*BDE*CONNECTION STRING' "
+                      "and value like 'DRIVER=KeldoSQLite3;%;Timeout=1000'")
+                 .toInteger(),
+             qint64(1));
     QCOMPARE(runHost({QStringLiteral("--dsn"), QStringLiteral("no_such_source"),
                       QStringLiteral("--no-window")},
                      &errors),
              1);
     QVERIFY2(errors.contains(QStringLiteral("Data source name not found")), qPrintable(errors));
+}
+
+// On the embedded database the host's session rows are private to its connection: another
+// program reading the file never sees them, even while the host runs or after it died.
+void TstHost::sessionRowsStayPrivate()
+{
+    ModuleTestDb db;
+    logSessionRows(db.path());
+    QString errors;
+    QCOMPARE(runHost({QStringLiteral("--db"), db.path(), QStringLiteral("--no-window")}, &errors),
+             0);
+    QVERIFY2(!errors.contains(QStringLiteral("keldo")), qPrintable(errors));
+    QCOMPARE(db.value("select count(*) from session_log").toInteger(), qint64(0));
+}
+
+// A window needs a display. Help needs none; without one, or with one that cannot be reached, the
+// host says so in one line and ends with status 1 instead of aborting in the toolkit's start.
+void TstHost::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QString() << 0
+                          << "Desktop host of the Keldo report module."
+                          << "";
+    QTest::newRow("a window without a display")
+        << QStringList{QStringLiteral("--db"), QStringLiteral("DB")} << QString() << 1 << ""
+        << "keldo-host: no display (DISPLAY is not set); --no-window runs without one\n";
+    QTest::newRow("a display that cannot be reached")
+        << QStringList{QStringLiteral("--db"), QStringLiteral("DB")} << ":97" << 1 << ""
+        << "keldo-host: no display (";
+}
+
+void TstHost::withoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, display);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+    ModuleTestDb db;
+    args.replaceInStrings(QStringLiteral("DB"), db.path());
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KELDO_HOST_PATH), args);
+    QVERIFY(host.waitForFinished(60000));
+    const QString out = QString::fromUtf8(host.readAllStandardOutput());
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), status);
+    QVERIFY2(out.contains(output), qPrintable(out));
+    QVERIFY2(err.startsWith(error) && err.count(u'\n') == (error.isEmpty() ? 0 : 1),
+             qPrintable(err));
+}
+
+// The host under a real window manager (Xvfb, openbox), its windows closed as a user closes them:
+// through the window manager (wmctrl), the menu driven with keys (xdotool). The host ends when
+// its last window closes, whichever that is, and its session with it.
+void TstHost::windowManagerCloses_data()
+{
+    QTest::addColumn<QString>("steps");
+    // The report's free window outlives the main window; closing it ends the host.
+    QTest::newRow("main window first, then the report's free window")
+        << "xdotool search --name '^Keldo$' windowactivate --sync key --clearmodifiers alt+r "
+           "sleep 0.5 key l; wait_for 'Relatório de Acompanhamento'; "
+           "wmctrl -F -c Keldo; sleep 1; kill -0 $H || exit 3; "
+           "wmctrl -l | grep -q 'Relatório de Acompanhamento' || exit 4; "
+           "wmctrl -c 'Relatório de Acompanhamento'";
+    QTest::newRow("the report's free window first, then the main window")
+        << "xdotool search --name '^Keldo$' windowactivate --sync key --clearmodifiers alt+r "
+           "sleep 0.5 key l; wait_for 'Relatório de Acompanhamento'; "
+           "wmctrl -c 'Relatório de Acompanhamento'; sleep 1; kill -0 $H || exit 3; "
+           "wmctrl -F -c Keldo";
+    QTest::newRow("main window alone") << "wmctrl -F -c Keldo";
+}
+
+void TstHost::windowManagerCloses()
+{
+    QFETCH(QString, steps);
+    for (const char* tool : {"xvfb-run", "openbox", "wmctrl", "xdotool"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+    ModuleTestDb db;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script =
+        "wait_for() { for i in $(seq 150); do wmctrl -l | grep -q \"$1\" && return 0; sleep 0.2; "
+        "done; echo \"no window $1\"; exit 2; }\n"
+        "openbox >/dev/null 2>&1 & WM=$!\n"
+        "for i in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done\n"
+        "\"$HOST\" --db \"$DB\" & H=$!\n"
+        "wait_for ' Keldo$'\n" +
+        steps +
+        "\n"
+        "for i in $(seq 100); do kill -0 $H 2>/dev/null || break; sleep 0.2; done\n"
+        "if kill -0 $H 2>/dev/null; then echo 'still running'; kill $H; wait $H; kill $WM; "
+        "exit 5; fi\n"
+        "wait $H; s=$?; kill $WM; echo \"host ended with $s\"; exit $s\n";
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOST"), QStringLiteral(KELDO_HOST_PATH));
+    env.insert(QStringLiteral("DB"), db.path());
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(dir.path());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+               QStringLiteral("bash"), QStringLiteral("-c"), script});
+    QVERIFY(run.waitForFinished(120000));
+    const QString out = QString::fromUtf8(run.readAll());
+    QVERIFY2(run.exitCode() == 0 && out.contains(QStringLiteral("host ended with 0")),
+             qPrintable(out));
+    // Its session ended as on any other way out: no hand-over row is left.
+    QCOMPARE(db.value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TstHost)

@@ -7,6 +7,7 @@
 
 #include "hostsession.h"
 #include "hostwindow.h"
+#include "lastwindowwatch.h"
 #include "moduleloader.h"
 
 #include "embedded.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -89,16 +91,26 @@ class TstHostReport : public QObject
 {
     Q_OBJECT
 private slots:
+    void underXvfb_data();
     void underXvfb();
     void endToEnd();
+    void mainWindowClosedWhileLoading();
 
 private:
     // Runs one preview from the filter window: opens it, pages through it, closes it.
     bool previewOnce(QWidget* filter, int round);
 };
 
+void TstHostReport::underXvfb_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("end to end") << "endToEnd";
+    QTest::newRow("main window closed while the data loads") << "mainWindowClosedWhileLoading";
+}
+
 void TstHostReport::underXvfb()
 {
+    QFETCH(QString, function);
     if (qEnvironmentVariableIsSet(kChildVariable))
         QSKIP("running under Xvfb already");
     const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -112,13 +124,14 @@ void TstHostReport::underXvfb()
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                           QStringLiteral("-screen 0 1280x1024x24"),
-                          QCoreApplication::applicationFilePath(), QStringLiteral("endToEnd")});
+                          QCoreApplication::applicationFilePath(), function});
     QVERIFY(child.waitForFinished(180000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              qPrintable(out + err));
-    QVERIFY2(out.contains(QStringLiteral("PASS   : TstHostReport::endToEnd()")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("PASS   : TstHostReport::%1()").arg(function)),
+             qPrintable(out));
     QVERIFY2(!err.contains(QStringLiteral("keldo")), qPrintable(err));
 }
 
@@ -203,6 +216,99 @@ void TstHostReport::endToEnd()
     }
     module->libExit();
     module.reset();
+}
+
+// Under a window manager (openbox), the host's main window is closed through it (wmctrl) while
+// the report's free window loads its data. The window stays responsive and the close is carried
+// out once the data is read, not lost; the report is still shown, and the host's last window
+// going ends it.
+void TstHostReport::mainWindowClosedWhileLoading()
+{
+    if (!qEnvironmentVariableIsSet(kChildVariable))
+        QSKIP("run by underXvfb");
+    for (const char* tool : {"openbox", "wmctrl"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+    QProcess windowManager;
+    windowManager.start(QStringLiteral("openbox"), {});
+    QVERIFY(windowManager.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [] { return QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0; },
+        10000));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dbFile = dir.filePath(QStringLiteral("big.db"));
+    sqlite3* raw = nullptr;
+    sqlite3_open(dbFile.toUtf8().constData(), &raw);
+    keldo::embedded::createSchema(raw);
+    keldo::embedded::generate(raw, 60000, 7);
+    sqlite3_close(raw);
+
+    keldo::host::HostSession session(dbFile);
+    auto module = std::make_unique<keldo::host::ModuleLoader>(QStringLiteral(KELDO_MODULE_PATH));
+    session.setCompany(1);
+    session.writeSessionRows(1, 1);
+    module->dbSync()(0, session.handle(), 0);
+    {
+        keldo::host::HostWindow window(*module, session, dbFile, 1, 1);
+        keldo::host::LastWindowWatch lastWindow;
+        bool gone = false;
+        QObject::connect(&lastWindow, &keldo::host::LastWindowWatch::lastWindowGone,
+                         [&] { gone = true; });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Whether the window manager's close was asked while the data loaded (the hourglass
+        // shown), and how long the load went on after it.
+        bool closeDuringLoad = false;
+        QElapsedTimer sinceClose;
+        qint64 loadAfterClose = -1;
+        bool previewShown = false;
+        whenShown(QStringLiteral("F_RelAcompanhamentoAdiantFornec"), [&](QWidget* filter) {
+            // The whole year of the generated data, analytic layout.
+            filter->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"))->setDate({2024, 1, 1});
+            filter->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"))->setDate({2024, 12, 31});
+            QTest::mouseClick(filter->findChild<QAbstractButton*>(QStringLiteral("cxRadioButton1")),
+                              Qt::LeftButton);
+            whenShown(QStringLiteral("F_Preview"), [&](QWidget* preview) {
+                previewShown = true;
+                loadAfterClose = sinceClose.isValid() ? sinceClose.elapsed() : -1;
+                // The main window's close is carried out once the data is read.
+                QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+                QTest::mouseClick(preview->findChild<QAbstractButton*>(QStringLiteral("B_Sair")),
+                                  Qt::LeftButton);
+            });
+            // Closed through the window manager once the run has lasted a moment.
+            QTimer::singleShot(300, [&] {
+                closeDuringLoad = QApplication::overrideCursor() != nullptr;
+                QProcess::execute(
+                    QStringLiteral("wmctrl"),
+                    {QStringLiteral("-F"), QStringLiteral("-c"), QStringLiteral("Keldo")});
+                sinceClose.start();
+            });
+            QTest::mouseClick(filter->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza")),
+                              Qt::LeftButton);
+            QTest::mouseClick(filter->findChild<QAbstractButton*>(QStringLiteral("B_Sair")),
+                              Qt::LeftButton);
+        });
+        // The free window, from the menu with keys: Alt+R, then "janela &livre".
+        QTest::keyClick(&window, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_L);
+        QTRY_VERIFY_WITH_TIMEOUT(gone, 120000);
+        QVERIFY(previewShown);
+        QVERIFY2(closeDuringLoad && loadAfterClose >= 300,
+                 qPrintable(QStringLiteral("the close was not asked well within the load "
+                                           "(hourglass %1, load went on %2 ms)")
+                                .arg(closeDuringLoad)
+                                .arg(loadAfterClose)));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(errorBoxes(), QString());
+    }
+    module->libExit();
+    module.reset();
+    windowManager.terminate();
+    windowManager.waitForFinished();
 }
 
 QTEST_MAIN(TstHostReport)
