@@ -2,9 +2,9 @@
 // Exceptions of the data-access layer. EDatabaseError carries the driver's message text, so that
 // callers (and the module's error window) show what the database said; an error that is one of
 // the server's carries its Oracle number too (NativeError), read from the first "ORA-nnnnn" of the
-// message unless given. The embedded database words its errors as Oracle does (internal/oracleerrors.h).
-// EVariantError is raised by a Variant conversion that the platform refuses (Null to a number,
-// text that is not a number, ...).
+// message unless given. The embedded database words its errors as Oracle does
+// (internal/oracleerrors.h). EVariantError is raised by a Variant conversion that the platform
+// refuses (Null to a number, text that is not a number, ...).
 
 #include "keldo_db_export.h"
 
