@@ -4,8 +4,8 @@
 // the server's carries its Oracle number too (NativeError), read from the first "ORA-nnnnn" of the
 // message unless given. The embedded database words its errors as Oracle does
 // (internal/oracleerrors.h). ENotADate is the database error of a date column holding something
-// else (ORA-01861). EVariantError is raised by a Variant conversion that the platform refuses (Null
-// to a number, text that is not a number, ...).
+// else (ORA-01861). EVariantError is raised by a Variant conversion that the platform refuses
+// (Null to a number, text that is not a number, ...).
 
 #include "keldo_db_export.h"
 

@@ -10,9 +10,10 @@
 
 #include "backgroundopen.h"
 #include "errors.h"
-#include "sqlitedriver.h"
+#include "sqliteaccess.h"
 #include "statementwatch.h"
 #include "tdatabase.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include <QElapsedTimer>
@@ -226,7 +227,7 @@ void TestLocks::secondWriterWaitsThenFails()
 void TestLocks::blockWritingOverAChangedSnapshot()
 {
     // A procedure that reads: the block's transaction reads the file as it is then.
-    SqliteDriver::addConnectionInitializer("test.locks.reads", [](sqlite3* db) {
+    sqlite::addConnectionInitializer("test.locks.reads", [](sqlite3* db) {
         sqlite3_create_function(
             db, "TST.LE", 0, SQLITE_UTF8, nullptr,
             [](sqlite3_context* ctx, int, sqlite3_value**) {

@@ -9,6 +9,7 @@
 #include "tapplication.h"
 #include "tdatabase.h"
 #include "tform.h"
+#include "tfield.h"
 #include "tquery.h"
 
 #include "testdatabase.h"
