@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,19 +54,28 @@ void noDisplay(const QString& detail)
     std::fflush(stderr);
 }
 
-bool g_starting = false;
+// The toolkit's messages while it starts: held back, so that a start that fails says so in one
+// line; given on once it started.
+QList<std::pair<QtMsgType, QString>> g_startMessages;
 QtMessageHandler g_previousHandler = nullptr;
 
-void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (type == QtFatalMsg && g_starting) {
-        noDisplay(text.section(QLatin1Char('\n'), 0, 0));
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        g_startMessages.append({type, text});
+        return;
     }
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
+    // The first complaint names the cause ("could not connect to display :1").
+    const QString cause = g_startMessages.isEmpty() ? text : g_startMessages.front().second;
+    noDisplay(cause.section(QLatin1Char('\n'), 0, 0));
+    std::_Exit(1);
+}
+
+void startupEnded()
+{
+    qInstallMessageHandler(g_previousHandler);
+    for (const auto& [type, text] : std::exchange(g_startMessages, {}))
+        qt_message_output(type, QMessageLogContext(), text);
 }
 
 bool asksForHelpOrVersion(int argc, char** argv)
@@ -148,11 +158,9 @@ int main(int argc, char** argv)
         noDisplay(QStringLiteral("DISPLAY is not set"));
         return 1;
     }
-    g_starting = true;
     g_previousHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
-    qInstallMessageHandler(g_previousHandler);
-    g_starting = false;
+    startupEnded();
     setNames();
     QCommandLineParser parser;
     options.describe(parser);

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using keldo::db::TDatabase;
 using keldo::db::TQuery;
 namespace fmt = keldo::format;
@@ -172,6 +174,21 @@ void TDataModule_Library::HandOver(keldo::db::DatabaseHandle H)
     QStringList lines = parameters.split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    if (!H) {
+        // Connecting by itself, the module keeps what its deployment settings give (the server,
+        // the credentials): the session's rows, when its own connection sees any, add to them.
+        QStringList own = Database1->Params();
+        for (const QString& line : lines) {
+            const QString name = line.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
+            own.erase(std::remove_if(own.begin(), own.end(),
+                                     [&](const QString& p) {
+                                         return p.startsWith(name, Qt::CaseInsensitive);
+                                     }),
+                      own.end());
+            own << line;
+        }
+        lines = own;
+    }
     Database1->SetParams(lines);
     Database1->SetHandle(H);
     qint64 language = 1;

@@ -156,19 +156,22 @@ void TstDataModule::moduleConnectsByItselfWithoutHandle()
     // The deployment points the module's own connection at the embedded database.
     m_dm->Database1->SetDriverName(QStringLiteral("SQLITE"));
     m_dm->Database1->SetParams(m_db->params() + QStringList{QStringLiteral("DEFAULT COMPANY=4")});
-    m_db->addSessionRow(1, QStringLiteral("*BDE*PATH"), m_db->path());
+    // Another program's session rows are its connection's own: the module's connection never
+    // sees them.
+    m_db->addSessionRow(1, QStringLiteral("*BDE*PATH"), QStringLiteral("/elsewhere/other.db"));
     m_db->addSessionRow(2, QStringLiteral("*BDE*LANGUAGE"), "3");
 
     m_dm->HandOver(nullptr);
 
+    // The deployment's parameters stay; the next query connects by itself with them, and the
+    // connect hook makes their DEFAULT COMPANY current.
     QCOMPARE(m_dm->Database1->Params(),
-             QStringList({QStringLiteral("PATH=") + m_db->path(), QStringLiteral("LANGUAGE=3")}));
+             m_db->params() + QStringList{QStringLiteral("DEFAULT COMPANY=4")});
     QVERIFY(!m_dm->Database1->Connected());
-    // The next query connects by itself; the connect hook sets company 1, since the rows read
-    // carry no DEFAULT COMPANY.
-    QCOMPARE(kd::EmpresaAtual().toInteger(), qint64(1));
+    QCOMPARE(kd::EmpresaAtual().toInteger(), qint64(4));
     QVERIFY(m_dm->Database1->Connected() && !m_dm->Database1->BoundToHandle());
-    QCOMPARE(m_db->value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(0));
+    QCOMPARE(m_dm->siLangDispatcher_Main->ActiveLanguage(), 1);
+    QCOMPARE(m_db->value("select count(*) from KELDO.KELDO_SESSION").toInteger(), qint64(2));
 }
 
 void TstDataModule::configuredParametersHoldNoBuiltInSecret()

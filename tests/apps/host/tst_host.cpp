@@ -172,10 +172,15 @@ void TstHost::moduleInThePrivateFolder()
 // The module's hand-over fails (the session table refuses the first delete): without a window
 // nobody could close the module's error window, so its text goes to stderr, the host exits with
 // status 1, and the session rows (which carry the connection's parameters) are gone all the same.
-// No display is needed for that.
+// No display is needed for that. Through an ODBC data source, whose session table is the file's
+// (the embedded driver's connections each have their own, which no other program can reach).
 void TstHost::moduleErrorWithoutWindowOrDisplay()
 {
+    if (!OdbcDataSources::available())
+        QSKIP("the SQLite ODBC driver (libsqliteodbc) is not installed");
     ModuleTestDb db;
+    OdbcDataSources sources;
+    sources.add(QStringLiteral("keldo_refusing"), db.path());
     sqlite3* raw = nullptr;
     QCOMPARE(sqlite3_open(db.path().toUtf8().constData(), &raw), SQLITE_OK);
     QCOMPARE(sqlite3_exec(raw,
@@ -188,9 +193,11 @@ void TstHost::moduleErrorWithoutWindowOrDisplay()
              SQLITE_OK);
     sqlite3_close(raw);
     QString errors;
-    QCOMPARE(
-        runHost({QStringLiteral("--db"), db.path(), QStringLiteral("--no-window")}, &errors, false),
-        1);
+    QCOMPARE(runHost({QStringLiteral("--dsn"), QStringLiteral("keldo_refusing"),
+                      QStringLiteral("--dialect"), QStringLiteral("sqlite"),
+                      QStringLiteral("--no-window")},
+                     &errors, false),
+             1);
     QVERIFY2(errors.contains(QStringLiteral("session table under maintenance")),
              qPrintable(errors));
     QCOMPARE(db.value("select count(*) from refused_once").toInteger(), qint64(1));
@@ -301,7 +308,7 @@ void TstHost::withoutDisplay()
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), status);
     QVERIFY2(out.contains(output), qPrintable(out));
-    QVERIFY2(err.startsWith(error) && err.count(u'\n') == (error.isEmpty() ? 0 : 1),
+    QVERIFY2(error.isEmpty() ? err.isEmpty() : err.startsWith(error) && err.count(u'\n') == 1,
              qPrintable(err));
 }
 

@@ -233,7 +233,11 @@ void TstHostReport::mainWindowClosedWhileLoading()
     windowManager.start(QStringLiteral("openbox"), {});
     QVERIFY(windowManager.waitForStarted());
     QVERIFY(QTest::qWaitFor(
-        [] { return QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-m")}) == 0; },
+        [] {
+            QProcess ask;
+            ask.start(QStringLiteral("wmctrl"), {QStringLiteral("-m")});
+            return ask.waitForFinished() && ask.exitCode() == 0;
+        },
         10000));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
