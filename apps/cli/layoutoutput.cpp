@@ -68,13 +68,7 @@ QString folderOf(const QString& target)
 
 QString pngPageName(const QString& target, int page)
 {
-    const QFileInfo info(target);
-    const QString base = info.completeBaseName();
-    return QDir(info.path())
-        .filePath(QStringLiteral("%1-%2.%3")
-                      .arg(base)
-                      .arg(page, 3, 10, QLatin1Char('0'))
-                      .arg(info.suffix()));
+    return reporting::PngDevice::pageFileName(target, page);
 }
 
 void writePdf(reporting::TppReport& report, const QString& target, const PageProgress& progress)

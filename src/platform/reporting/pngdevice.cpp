@@ -3,6 +3,8 @@
 #include "pagepainter.h"
 #include "reporterror.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace keldo::reporting {
@@ -19,6 +21,16 @@ void PngDevice::startJob(const PageSetup&, std::shared_ptr<Resources> resources)
             QLatin1Char('\''));
     m_resources = std::move(resources);
     m_files.clear();
+}
+
+QString PngDevice::pageFileName(const QString& target, int page)
+{
+    const QFileInfo info(target);
+    return QDir(info.path())
+        .filePath(QStringLiteral("%1-%2.%3")
+                      .arg(info.completeBaseName())
+                      .arg(page, 3, 10, QLatin1Char('0'))
+                      .arg(info.suffix()));
 }
 
 QImage PngDevice::render(const Page& page, const Resources& resources, double dpi,

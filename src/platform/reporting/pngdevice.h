@@ -14,13 +14,18 @@ namespace keldo::reporting {
 class PngDevice : public Device
 {
 public:
-    explicit PngDevice(QString filePattern, int dpi = 150);
+    explicit PngDevice(QString filePattern, int dpi = kDefaultDpi);
 
     void startJob(const PageSetup& setup, std::shared_ptr<Resources> resources) override;
     void receivePage(Page&& page) override;
     void endJob() override {}
 
     const QStringList& files() const { return m_files; }
+    // The resolution pages are drawn at unless told otherwise.
+    static constexpr int kDefaultDpi = 150;
+    // The numbered name of page `page` for the target `target`, as page files are delivered:
+    // out.png gives out-001.png, out-002.png, ...
+    static QString pageFileName(const QString& target, int page);
     // Draws one page into an image at the resolution (also used by the viewer's thumbnails).
     static QImage render(const Page& page, const Resources& resources, double dpi,
                          const QColor& paper = Qt::white);
