@@ -20,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QDir>
 #include <QMenu>
@@ -386,14 +384,17 @@ void TF_Preview::bindHandlers()
 void TF_Preview::routePrintDialog(TppReport* report)
 {
     // The report's print dialog goes through the module's dialog service, offering the pages
-    // the viewer holds as the range.
+    // the viewer holds as the range and a PDF file named after the report's title.
     QPointer<TppViewer> viewer(ppViewer1);
-    report->setPrintDialogFunction([viewer](QPrinter& printer) {
+    report->setPrintDialogFunction([viewer, report](QPrinter& printer) {
         toolkit::PrintDialogRequest request;
         request.pageRange = true;
         request.minPage = 1;
         request.maxPage = viewer && viewer->pageCount() > 0 ? viewer->pageCount() : 9999;
-        return toolkit::dialogService().printDialog(printer, request);
+        const reporting::PageSetup& setup =
+            viewer && viewer->pageCount() > 0 ? viewer->pageSetup() : report->pageSetup();
+        request.pdfFileName = reportviewer::defaultFileName(setup, QStringLiteral("pdf"));
+        return toolkit::ChoosePrintDestination(printer, request);
     });
 }
 
@@ -614,14 +615,7 @@ void TF_Preview::DiminuirZoom1Click(QObject*)
 
 QString TF_Preview::DefaultFileName(const QString& suffix) const
 {
-    const reporting::PageSetup& setup = ppViewer1->pageSetup();
-    QString title = setup.info.title.isEmpty() ? setup.documentName : setup.info.title;
-    static const QRegularExpression unsafe(QStringLiteral("[/\\:*?\"<>|\\x00-\\x1f]"));
-    title.replace(unsafe, QStringLiteral("-"));
-    if (title.trimmed().isEmpty())
-        title = QStringLiteral("Relatório");
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(title.trimmed() + QLatin1Char('.') + suffix);
+    return reportviewer::defaultFileName(ppViewer1->pageSetup(), suffix);
 }
 
 void TF_Preview::B_SalvarClick(QObject*)

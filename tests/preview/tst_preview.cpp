@@ -183,6 +183,8 @@ private slots:
     void printDialogThroughDialogService();
     void printWithoutPrinterKeepsWindowOpen();
     void generationErrorKeepsWindowOpen();
+    void printToPdfFile_data();
+    void printToPdfFile();
     void findAcrossPages_data();
     void findAcrossPages();
     void zoomByKeysAndWheel();
@@ -487,13 +489,10 @@ void TestPreview::shortcutsFromAnywhere()
     }));
     QCOMPARE(closedByScript, outcome == QLatin1String("closed"));
     if (outcome == QLatin1String("printed")) {
-        // With a printer the dialog is asked for; without one the error says so.
-        if (PrinterDevice::printerInstalled()) {
-            QCOMPARE(int(dialogs->printRequests().size()), 1);
-        } else {
-            QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
-            QCOMPARE(int(dialogs->printRequests().size()), 0);
-        }
+        // The dialog is asked for, with or without a printer: it offers a PDF file too.
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(!dialogs->printRequests().front().pdfFileName.isEmpty());
+        QCOMPARE(int(dialogs->messages().size()), 0);
     } else {
         QCOMPARE(int(dialogs->messages().size()), 0);
         QCOMPARE(int(dialogs->printRequests().size()), 0);
@@ -535,14 +534,97 @@ void TestPreview::printWithoutPrinterKeepsWindowOpen()
     SmallReport r;
     auto form = MakeForm<TF_Preview>();
     QVERIFY(showPreview(form.get(), &r.report, [&] {
+        // The dialog offers the PDF file; cancelled, nothing is printed and nothing said.
         press(form.get(), "b6 C+P");
         QVERIFY(form->isVisible());
-        QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(dialogs->texts().isEmpty());
         // The window goes on working.
         press(form.get(), "C+Home");
         QCOMPARE(form->ppViewer1->absolutePageNo(), 1);
     }));
     QCOMPARE(r.generations, 1);
+    // Where no dialog is shown, a missing printer is still an error.
+    r.report.setShowPrintDialog(false);
+    QVERIFY_THROWS_EXCEPTION(ReportError, printReport(r.report));
+}
+
+void TestPreview::printToPdfFile_data()
+{
+    // The print dialog's answer: "Arquivo PDF" with a page range (0: all pages); when the file
+    // exists, the answer to the replace question, then the dialog again.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("replace"); // mrYes, mrNo (then a second file is chosen)
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all pages") << 0 << 0 << false << 0 << 3;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << false << 0 << 2;
+    QTest::newRow("existing file replaced") << 0 << 0 << true << int(keldo::toolkit::mrYes) << 3;
+    QTest::newRow("existing file kept, another chosen")
+        << 0 << 0 << true << int(keldo::toolkit::mrNo) << 3;
+}
+
+void TestPreview::printToPdfFile()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, exists);
+    QFETCH(int, replace);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("r.pdf"));
+    const QString second = dir.filePath(QStringLiteral("s.pdf"));
+    if (exists) {
+        QFile old(first);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ScopedDialogService dialogs;
+    dialogs->queuePrint(PrintAnswer{true, from, to, first});
+    if (exists) {
+        dialogs->queueAnswer(replace);
+        if (replace == keldo::toolkit::mrNo)
+            dialogs->queuePrint(PrintAnswer{true, from, to, second});
+    }
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QByteArray saved;
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        press(form.get(), "C+P");
+        // What "Salvar" writes for the whole report, to compare with.
+        form->SaveTo(dir.filePath(QStringLiteral("saved.pdf")));
+    }));
+    const QString written = replace == keldo::toolkit::mrNo ? second : first;
+    QFile pdf(written);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QCOMPARE(bytes.count("/Type /Page /Parent"), pages);
+    const auto& request = dialogs->printRequests().front();
+    QVERIFY(request.pdfFileName.endsWith(QLatin1String("/Report.pdf")));
+    QCOMPARE(request.maxPage, 3);
+    if (exists) {
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?")
+                                 .arg(QDir::toNativeSeparators(first))});
+        // Kept: the old file is as it was, and the dialog came back on its name.
+        if (replace == keldo::toolkit::mrNo) {
+            QFile old(first);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+            QCOMPARE(dialogs->printRequests().back().pdfFileName, first);
+        }
+    } else {
+        QVERIFY(dialogs->texts().isEmpty());
+    }
+    // The whole report from the print dialog is the file "Salvar" writes.
+    if (pages == 3) {
+        QFile other(dir.filePath(QStringLiteral("saved.pdf")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), bytes);
+    }
 }
 
 void TestPreview::generationErrorKeepsWindowOpen()

@@ -23,10 +23,15 @@
 #include "tdblookupcombobox.h"
 #include "scripteddialogservice.h"
 #include "advancereport.h"
+#include "advancereportlayouts.h"
 #include "reportqueries.h"
 #include "u_relacompanhamentoadiantfornec.h"
 
+#include "pdfdevice.h"
+
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -140,6 +145,8 @@ private slots:
     void typedDates_data();
     void typedDates();
     void refusedDateBlocksTheRun();
+    void printDialogPdfIsTheCommandsFile_data();
+    void printDialogPdfIsTheCommandsFile();
 
 private:
     TNumEdit* field(const QString& name) const { return m_form->findChild<TNumEdit*>(name); }
@@ -571,10 +578,9 @@ void TstReportWindow::imprimePrints()
 {
     ScopedDialogService dialogs;
     setPeriod();
-    // The printer's own dialog is cancelled; without any printer the engine says so instead.
-    const bool printer = keldo::reportviewer::PrinterDevice::printerInstalled();
-    const QStringList expected =
-        printer ? QStringList{} : QStringList{QStringLiteral("Nenhuma impressora instalada.")};
+    // The print dialog is asked for and cancelled, with or without a printer: it also offers a
+    // PDF file named after the layout.
+    const QStringList expected;
     for (const bool accelerator : {false, true}) {
         dialogs->clear();
         dialogs->queuePrint(PrintAnswer{false});
@@ -584,7 +590,9 @@ void TstReportWindow::imprimePrints()
             QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
         QTRY_COMPARE(m_form->ppReport2().deviceType(), QStringLiteral("Printer"));
         QTRY_COMPARE(dialogs->texts(), expected);
-        QCOMPARE(int(dialogs->printRequests().size()), printer ? 1 : 0);
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(dialogs->printRequests().front().pdfFileName.endsWith(
+            QStringLiteral("/Acompanhamento de Adiantamento a Fornecedores - Sintético.pdf")));
         QCOMPARE(previewWindows(), 0);
         QVERIFY(keldo::forms::F_Preview == nullptr);
         QVERIFY(!m_form->ActionRunning());
@@ -753,6 +761,80 @@ void TstReportWindow::refusedDateBlocksTheRun()
     QVERIFY(previewed);
     QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
     QCOMPARE(m_form->Filter().dataInicial, EncodeDate(2024, 2, 1));
+}
+
+namespace {
+
+// A text string as the PDF writer puts it in the document's information: UTF-16BE in hex.
+QByteArray pdfText(const QString& text)
+{
+    QByteArray out = "<FEFF";
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TstReportWindow::printDialogPdfIsTheCommandsFile_data()
+{
+    QTest::addColumn<bool>("analytic");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("analytic") << true
+                              << "Acompanhamento de Adiantamento a Fornecedores - Analítico";
+    QTest::newRow("synthetic") << false
+                               << "Acompanhamento de Adiantamento a Fornecedores - Sintético";
+}
+
+void TstReportWindow::printDialogPdfIsTheCommandsFile()
+{
+    QFETCH(bool, analytic);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScopedDialogService dialogs;
+    setPeriod();
+    QTest::mouseClick(analytic ? m_form->cxRadioButton1 : m_form->cxRadioButton2, Qt::LeftButton);
+    // A fixed print date-time, as keldo-report --emissao gives.
+    const double emissao = EncodeDate(2024, 7, 1) + EncodeTime(9, 30, 0);
+    m_form->Layouts().setPrintDateTime(emissao);
+    const QString fromDialog = dir.filePath(QStringLiteral("dialog.pdf"));
+    dialogs->queuePrint(PrintAnswer{true, 0, 0, fromDialog});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->ActionRunning());
+    QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+    // The report command's run: the same filter prepared, the layout into the PDF device.
+    const QString fromCommand = dir.filePath(QStringLiteral("command.pdf"));
+    {
+        keldo::pdf::PdfDevice device(fromCommand);
+        m_form->Report().prepare(m_form->Filter()).generate(device);
+    }
+    const QByteArray dialogBytes = readAll(fromDialog), commandBytes = readAll(fromCommand);
+    QVERIFY(dialogBytes.startsWith("%PDF-"));
+    QCOMPARE(dialogBytes, commandBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // The document's information: the layout's title, the footer's user, the filter block.
+    QVERIFY(dialogBytes.contains("/Title " + pdfText(title)));
+    QVERIFY(dialogBytes.contains("/Author " + pdfText(keldo::data::UsuarioBanco())));
+    QStringList subject{QStringLiteral("Empresa: ( 1 ) - KELDO ALIMENTOS S.A."),
+                        QStringLiteral("Fornecedor: < TODOS >"),
+                        QStringLiteral("Conta Contábil: < TODAS >"),
+                        QStringLiteral("Período: 01/01/2024 a 30/06/2024")};
+    if (analytic)
+        subject << QStringLiteral("Data Base: 30/06/2024");
+    subject << QStringLiteral("Ordem Compra: < TODAS >") << QStringLiteral("Ordem Venda: < TODAS >")
+            << QStringLiteral("Adiantamentos: Pendentes");
+    const qsizetype at = dialogBytes.indexOf("/Subject ");
+    QVERIFY(at > 0);
+    const QByteArray written = dialogBytes.mid(at + 9, dialogBytes.indexOf('>', at) - at - 8);
+    QCOMPARE(written, pdfText(subject.join(QLatin1Char('\n'))));
+    QVERIFY(dialogBytes.contains("/CreationDate (D:20240701093000"));
 }
 
 QTEST_MAIN(TstReportWindow)

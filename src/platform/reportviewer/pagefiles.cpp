@@ -6,12 +6,35 @@
 #include "pngdevice.h"
 #include "reporterror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <memory>
 #include <vector>
 
 namespace keldo::reportviewer {
+
+void PageRangeDevice::receivePage(reporting::Page&& page)
+{
+    const int number = page.number();
+    if ((m_from > 0 && number < m_from) || (m_to > 0 && number > m_to))
+        return;
+    m_inner.receivePage(std::move(page));
+}
+
+QString defaultFileName(const reporting::PageSetup& setup, const QString& suffix)
+{
+    QString title = setup.info.title.isEmpty() ? setup.documentName : setup.info.title;
+    // Characters a file name cannot hold, or should not on the user's other systems.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    title = title.replace(unsafe, QStringLiteral("-")).trimmed();
+    if (title.isEmpty())
+        title = QStringLiteral("Relatório");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(title + QLatin1Char('.') + suffix);
+}
 
 void sendPages(const reporting::PageList& pages, const reporting::PageSetup& setup,
                reporting::Device& device, int from, int to)

@@ -5,6 +5,8 @@
 // complete, so a failure leaves the targets as they were and nothing behind. Errors are
 // reporting::ReportError with a message for the user.
 
+#include "device.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,33 @@ struct PageSetup;
 } // namespace keldo::reporting
 
 namespace keldo::reportviewer {
+
+// Passes on to `inner` only the pages numbered from `from` to `to` (0: no bound).
+class PageRangeDevice : public reporting::Device
+{
+public:
+    PageRangeDevice(reporting::Device& inner, int from, int to)
+        : m_inner(inner), m_from(from), m_to(to)
+    {
+    }
+    void startJob(const reporting::PageSetup& setup,
+                  std::shared_ptr<reporting::Resources> resources) override
+    {
+        m_inner.startJob(setup, std::move(resources));
+    }
+    void receivePage(reporting::Page&& page) override;
+    void endJob() override { m_inner.endJob(); }
+    void abortJob() override { m_inner.abortJob(); }
+
+private:
+    reporting::Device& m_inner;
+    int m_from;
+    int m_to;
+};
+
+// The file a report is saved to unless the user says otherwise: its title (the document's, else
+// its document name) with `suffix`, in the user's documents folder.
+QString defaultFileName(const reporting::PageSetup& setup, const QString& suffix);
 
 // Sends the pages numbered from `from` to `to` (0: no bound) to `device` as a whole run.
 void sendPages(const reporting::PageList& pages, const reporting::PageSetup& setup,

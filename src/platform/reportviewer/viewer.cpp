@@ -445,7 +445,6 @@ void Viewer::print()
         setStatus(QStringLiteral("A impressão começa quando todas as páginas estiverem prontas."));
         return;
     }
-    PrinterDevice::requireInstalledPrinter();
     if (pageCount() == 0)
         m_report->printToDevices();
     printPages(*m_report, m_device.pageSetup(), m_pages);

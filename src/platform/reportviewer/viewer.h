@@ -91,8 +91,8 @@ public:
         m_stopCondition = std::move(condition);
     }
     // Prints the pages shown (rendering them first if needed) through the report's print
-    // dialog, with the page range; no printer installed is a ReportError. During a run, the
-    // printing waits for its end.
+    // dialog, with the page range, to a printer or to the PDF file the dialog chose (see
+    // printing.h). During a run, the printing waits for its end.
     void print();
 
     // Runs `action` once the run in progress has ended (now when none runs): false when the run
