@@ -131,7 +131,10 @@ constexpr qint64 kAnswerEveryMs = 50;
 void Viewer::pageArrived(int number)
 {
     if (number == 1) {
+        // A new run: new resources, and matches of the old pages mean nothing.
         m_match = TextMatch();
+        m_metrics.reset();
+        m_metricsFor = nullptr;
         m_generating = true;
         m_shownDuringRun = false;
         m_stopRequested = false;
