@@ -47,7 +47,10 @@ PrintDestinationDialog::PrintDestinationDialog(QPrinter& printer, const PrintDia
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_fileName, 1);
     fileRow->addWidget(m_browse);
-    form->addRow(QStringLiteral("&Arquivo:"), fileRow);
+    // A label on a row of two controls names the edit, so its accelerator reaches it.
+    auto* fileLabel = new QLabel(QStringLiteral("&Arquivo:"), this);
+    fileLabel->setBuddy(m_fileName);
+    form->addRow(fileLabel, fileRow);
 
     m_allPages = new QRadioButton(QStringLiteral("&Todas as páginas"), this);
     m_somePages = new QRadioButton(QStringLiteral("&Páginas"), this);
