@@ -49,10 +49,12 @@ std::string pdfDate(double when)
 {
     QDateTime local = QDateTime::currentDateTime();
     if (when != 0) {
-        const qint64 msecs = qint64(std::llround(when * 86400000.0));
-        local = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(msecs);
+        // The wall-clock day and time, as the footer prints them.
+        const qint64 msecs = std::llround(when * 86400000.0);
+        const qint64 days = msecs >= 0 ? msecs / 86400000 : (msecs - 86399999) / 86400000;
+        local = QDateTime(QDate(1899, 12, 30).addDays(days),
+                          QTime(0, 0).addMSecs(int(msecs - days * 86400000)), Qt::LocalTime);
     }
-    local.setTimeSpec(Qt::LocalTime);
     const int offset = local.offsetFromUtc() / 60;
     QString text = local.toString(QStringLiteral("'D:'yyyyMMddHHmmss"));
     if (offset == 0) {
