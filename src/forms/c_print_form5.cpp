@@ -5,6 +5,8 @@
 #include "u_preview.h"
 #include "builtintexts.h"
 #include "dialogservice.h"
+#include "pagefiles.h"
+#include "pagesetup.h"
 #include "exceptions.h"
 #include "tapplication.h"
 #include "tdbgrid.h"
@@ -251,10 +253,14 @@ void TF_Print_Form5::ToolButton6Click(QObject*)
 
 void TF_Print_Form5::B_ConfiguraClick(QObject*)
 {
-    // The printer chosen here is not handed to any report.
+    // The printer chosen here is not handed to any report; "Arquivo PDF" is offered as in the
+    // report's own print dialog.
     QPrinter printer;
     toolkit::PrintDialogRequest request;
     request.pageRange = true;
+    reporting::PageSetup named;
+    named.documentName = Caption();
+    request.pdfFileName = reportviewer::defaultFileName(named, QStringLiteral("pdf"));
     (void)toolkit::dialogService().printDialog(printer, request);
 }
 

@@ -1,6 +1,11 @@
 #include "u_preview.h"
 
 #include "tnumedit.h"
+#include "exceptions.h"
+#include "pagefiles.h"
+#include "planilharelatorio.h"
+#include "querypipeline.h"
+#include "tquery.h"
 #include "formatting.h"
 #include "report.h"
 #include "reporterror.h"
@@ -14,6 +19,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -127,7 +135,7 @@ TF_Preview::TF_Preview() : TForm(QStringLiteral("F_Preview"))
     layout->addWidget(Panel1);
 
     buildPopupMenu();
-    SetTabOrder({NumEdit1, AdrockComboBox1});
+    SetTabOrder({NumEdit1, AdrockComboBox1, edtLocalizar});
     bindHandlers();
 }
 
@@ -173,6 +181,47 @@ void TF_Preview::buildToolBar()
     ToolBar1->addWidget(B_Imprime);
     ToolBar1->addWidget(ToolButton7);
     ToolBar1->addWidget(Panel4);
+
+    // The additions come after the window's own controls.
+    B_Salvar = speedButton(ToolBar1, "B_Salvar", QStringLiteral("Sal&var"),
+                           QStringLiteral("Salvar o relatório em arquivo (PDF, PNG, planilha)"),
+                           QIcon::fromTheme(QStringLiteral("document-save"),
+                                            standardPicture(this, QStyle::SP_DialogSaveButton)),
+                           big);
+    ToolBar1->addWidget(B_Salvar);
+    ToolBar1->addWidget(buildFindGroup());
+}
+
+QFrame* TF_Preview::buildFindGroup()
+{
+    Panel5 = loweredPanel(ToolBar1, "Panel5");
+    auto* column = new QVBoxLayout(Panel5);
+    column->setContentsMargins(3, 1, 3, 2);
+    column->setSpacing(1);
+    Label4 = groupTitle(Panel5, "Label4", QStringLiteral("Localizar"));
+    column->addWidget(Label4);
+    edtLocalizar = new QLineEdit(Panel5);
+    edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    edtLocalizar->setToolTip(QStringLiteral("Localizar texto (Ctrl+F; F3 próximo, Shift+F3 "
+                                            "anterior)"));
+    edtLocalizar->setPlaceholderText(QStringLiteral("Localizar..."));
+    edtLocalizar->setClearButtonEnabled(true);
+    edtLocalizar->setFixedSize(160, 25);
+    const QSize small(25, 25);
+    SpeedButton7 = speedButton(Panel5, "SpeedButton7", QString(),
+                               QStringLiteral("Ocorrência anterior (Shift+F3)"),
+                               standardPicture(this, QStyle::SP_ArrowUp), small);
+    SpeedButton8 =
+        speedButton(Panel5, "SpeedButton8", QString(), QStringLiteral("Próxima ocorrência (F3)"),
+                    standardPicture(this, QStyle::SP_ArrowDown), small);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(edtLocalizar);
+    row->addWidget(SpeedButton7);
+    row->addWidget(SpeedButton8);
+    column->addLayout(row);
+    Panel5->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return Panel5;
 }
 
 QFrame* TF_Preview::buildPagingGroup()
@@ -272,6 +321,22 @@ void TF_Preview::buildPopupMenu()
     Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     N3 = separator("N3");
     Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+    // The additions, after the menu's own entries.
+    N4 = separator("N4");
+    Localizar1 =
+        item("Localizar1", QStringLiteral("Localizar ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    LocalizarProximo1 =
+        item("LocalizarProximo1", QStringLiteral("Localizar próxima"), QKeySequence(Qt::Key_F3));
+    LocalizarAnterior1 = item("LocalizarAnterior1", QStringLiteral("Localizar anterior"),
+                              QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    Salvar1 = item("Salvar1", QStringLiteral("Salvar ..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    AumentarZoom1 = item("AumentarZoom1", QStringLiteral("Aumentar zoom"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    // Ctrl+= is where the plus sits on keyboards that need Shift for it.
+    AumentarZoom1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    DiminuirZoom1 = item("DiminuirZoom1", QStringLiteral("Diminuir zoom"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Minus));
     SetPopupMenu(PopupMenu1);
 }
 
@@ -294,6 +359,21 @@ void TF_Preview::bindHandlers()
     Events(Sair1).OnClick = Bind(this, &TF_Preview::Sair1Click);
     Events(Irparapgina1).OnClick = Bind(this, &TF_Preview::Irparapgina1Click);
     Events(Zoom1).OnClick = Bind(this, &TF_Preview::Zoom1Click);
+    Events(B_Salvar).OnClick = Bind(this, &TF_Preview::B_SalvarClick);
+    Events(Salvar1).OnClick = Bind(this, &TF_Preview::B_SalvarClick);
+    Events(Localizar1).OnClick = Bind(this, &TF_Preview::Localizar1Click);
+    Events(LocalizarProximo1).OnClick = Bind(this, &TF_Preview::LocalizarProximo1Click);
+    Events(LocalizarAnterior1).OnClick = Bind(this, &TF_Preview::LocalizarAnterior1Click);
+    Events(SpeedButton8).OnClick = Bind(this, &TF_Preview::LocalizarProximo1Click);
+    Events(SpeedButton7).OnClick = Bind(this, &TF_Preview::LocalizarAnterior1Click);
+    Events(AumentarZoom1).OnClick = Bind(this, &TF_Preview::AumentarZoom1Click);
+    Events(DiminuirZoom1).OnClick = Bind(this, &TF_Preview::DiminuirZoom1Click);
+    // Typing looks the text up from the page shown; Enter goes on to the next match.
+    connect(
+        edtLocalizar, &QLineEdit::textEdited, this,
+        toolkit::guarded(edtLocalizar, [this](const QString& text) { ppViewer1->findText(text); }));
+    connect(edtLocalizar, &QLineEdit::returnPressed, this,
+            toolkit::guarded(edtLocalizar, [this] { find(true); }));
     // The viewer's notifications run through the dispatch point like every other handler.
     connect(ppViewer1, &Viewer::pageChanged, this,
             toolkit::guarded(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); }));
@@ -304,14 +384,17 @@ void TF_Preview::bindHandlers()
 void TF_Preview::routePrintDialog(TppReport* report)
 {
     // The report's print dialog goes through the module's dialog service, offering the pages
-    // the viewer holds as the range.
+    // the viewer holds as the range and a PDF file named after the report's title.
     QPointer<TppViewer> viewer(ppViewer1);
-    report->setPrintDialogFunction([viewer](QPrinter& printer) {
+    report->setPrintDialogFunction([viewer, report](QPrinter& printer) {
         toolkit::PrintDialogRequest request;
         request.pageRange = true;
         request.minPage = 1;
         request.maxPage = viewer && viewer->pageCount() > 0 ? viewer->pageCount() : 9999;
-        return toolkit::dialogService().printDialog(printer, request);
+        const reporting::PageSetup& setup =
+            viewer && viewer->pageCount() > 0 ? viewer->pageSetup() : report->pageSetup();
+        request.pdfFileName = reportviewer::defaultFileName(setup, QStringLiteral("pdf"));
+        return toolkit::ChoosePrintDestination(printer, request);
     });
 }
 
@@ -489,6 +572,122 @@ void TF_Preview::SpeedButton1Click(QObject*)
 void TF_Preview::SpeedButton2Click(QObject*)
 {
     Close();
+}
+
+void TF_Preview::Localizar1Click(QObject*)
+{
+    edtLocalizar->setFocus(Qt::ShortcutFocusReason);
+    edtLocalizar->selectAll();
+}
+
+void TF_Preview::find(bool forward)
+{
+    // A text changed since the last search starts over from the page shown.
+    if (ppViewer1->searchText() != edtLocalizar->text()) {
+        ppViewer1->findText(edtLocalizar->text());
+        return;
+    }
+    if (forward)
+        ppViewer1->findNext();
+    else
+        ppViewer1->findPrevious();
+}
+
+void TF_Preview::LocalizarProximo1Click(QObject*)
+{
+    find(true);
+}
+
+void TF_Preview::LocalizarAnterior1Click(QObject*)
+{
+    find(false);
+}
+
+void TF_Preview::AumentarZoom1Click(QObject*)
+{
+    ppViewer1->zoomIn();
+}
+
+void TF_Preview::DiminuirZoom1Click(QObject*)
+{
+    ppViewer1->zoomOut();
+}
+
+QString TF_Preview::DefaultFileName(const QString& suffix) const
+{
+    return reportviewer::defaultFileName(ppViewer1->pageSetup(), suffix);
+}
+
+void TF_Preview::B_SalvarClick(QObject*)
+{
+    toolkit::FileDialogRequest request;
+    request.title = QStringLiteral("Salvar relatório");
+    request.directory = QFileInfo(DefaultFileName(QStringLiteral("pdf"))).absolutePath();
+    request.fileName = DefaultFileName(QStringLiteral("pdf"));
+    request.filter = QStringLiteral("Documento PDF (*.pdf);;Páginas em imagens PNG (*.png);;"
+                                    "Planilha com as linhas do relatório (*.xlsx)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    const std::optional<QString> chosen = toolkit::dialogService().saveFileName(request);
+    if (!chosen)
+        return;
+    // While pages are still being made, the file is written once the last one is in.
+    const QString fileName = *chosen;
+    QPointer<TF_Preview> self(this);
+    ppViewer1->whenGenerated(toolkit::guarded(ppViewer1, [self, fileName] {
+        if (!self)
+            return;
+        try {
+            self->SaveTo(fileName);
+        } catch (const toolkit::EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            toolkit::MessageDlg(QStringLiteral("Não foi possível salvar o relatório em '%1'.\n%2")
+                                    .arg(fileName, toolkit::ExceptionMessage(e)),
+                                toolkit::mtError, toolkit::mbOK);
+        }
+    }));
+}
+
+void TF_Preview::SaveTo(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        reportviewer::savePdf(ppViewer1->pages(), ppViewer1->pageSetup(), fileName);
+    else if (suffix == QLatin1String("png"))
+        reportviewer::savePngPages(ppViewer1->pages(), fileName);
+    else if (suffix == QLatin1String("xlsx"))
+        saveRows(fileName);
+    else
+        throw reporting::ReportError(
+            QStringLiteral("Formato de arquivo desconhecido: use .pdf, .png ou .xlsx."));
+}
+
+void TF_Preview::saveRows(const QString& fileName)
+{
+    // The rows of the layout's main query, read again with the run's parameters when the report
+    // has closed it.
+    TppReport* report = ppViewer1->report();
+    reporting::Pipeline* pipeline = report ? report->dataPipeline() : nullptr;
+    auto* cursor =
+        pipeline ? dynamic_cast<querypipeline::QueryCursor*>(pipeline->cursor()) : nullptr;
+    if (!cursor)
+        throw reporting::ReportError(QStringLiteral("O relatório não tem linhas para a planilha."));
+    db::TQuery& rows = cursor->query();
+    const bool wasOpen = rows.Active();
+    if (!wasOpen)
+        rows.Open();
+    struct CloseAgain
+    {
+        db::TQuery& query;
+        bool close;
+        ~CloseAgain()
+        {
+            if (close)
+                query.Close();
+        }
+    } closeAgain{rows, !wasOpen};
+    exporting::TXLSReadWriteII5 xls;
+    exporting::GravarPlanilhaRelatorio(rows, xls, fileName);
 }
 
 } // namespace keldo::forms

@@ -4,6 +4,14 @@
 // a zoom list, a status line and printing. The report is generated once per showing, when the
 // page field first takes the focus (it is first in tab order, so that happens on opening).
 //
+// After the window's own controls come the additions: "Salvar" (the report as PDF, as PNG pages
+// or as a workbook of its rows, the files the report command writes for the same run, each
+// written beside its target and moved over it when complete; a failure is told in a message box
+// and leaves nothing behind), "Localizar" (a text across all pages, accents and case ignored,
+// every match marked, F3 and Shift+F3 between matches with the page following, also while later
+// pages are still being made) and zoom steps by Ctrl with the wheel and Ctrl++ / Ctrl+-. Their
+// keys are entries of the popup menu after its own: Ctrl+F, F3, Shift+F3, Ctrl+S, Ctrl++, Ctrl+-.
+//
 // Created per report by the report-window base (owned by the application object) and released
 // by it when Execute returns. The report is the caller's and must outlive the window's showing.
 // Errors of the engine (rendering, going to a page, printing) go through the dispatch point to
@@ -13,6 +21,7 @@
 #include "tform.h"
 
 class QComboBox;
+class QLineEdit;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -64,6 +73,18 @@ public:
     // Published but bound to no control.
     void SpeedButton1Click(QObject* Sender);
     void SpeedButton2Click(QObject* Sender);
+    // The additions.
+    void B_SalvarClick(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
+    void LocalizarProximo1Click(QObject* Sender);
+    void LocalizarAnterior1Click(QObject* Sender);
+    void AumentarZoom1Click(QObject* Sender);
+    void DiminuirZoom1Click(QObject* Sender);
+    // Writes the shown report to `fileName`, its form chosen by the suffix (.pdf, .png, .xlsx);
+    // errors leave as exceptions.
+    void SaveTo(const QString& fileName);
+    // The file name offered by "Salvar": the report's title in the user's documents folder.
+    QString DefaultFileName(const QString& suffix) const;
 
     // Whether the report has been generated into the viewer during the current showing.
     bool IsExecuted() const { return Executed; }
@@ -94,11 +115,28 @@ public:
     QAction* Zoom1 = nullptr;
     QAction* N3 = nullptr;
     QAction* Sair1 = nullptr;
+    // The additions, after the window's own controls.
+    QToolButton* B_Salvar = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* edtLocalizar = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Localizar1 = nullptr;
+    QAction* LocalizarProximo1 = nullptr;
+    QAction* LocalizarAnterior1 = nullptr;
+    QAction* Salvar1 = nullptr;
+    QAction* AumentarZoom1 = nullptr;
+    QAction* DiminuirZoom1 = nullptr;
 
 private:
     void buildToolBar();
     QFrame* buildPagingGroup();
     QFrame* buildZoomGroup();
+    QFrame* buildFindGroup();
+    void saveRows(const QString& fileName);
+    void find(bool forward);
     void buildViewer();
     void buildPopupMenu();
     void bindHandlers();

@@ -63,6 +63,48 @@ void showDate(TppLabel* field, TDateTime date)
         field->setCaption(format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), date));
 }
 
+// One line of the title's filter block: its label and the text its field prints on the first row.
+QString filterBlockLine(const TppReport& report, TppDBPipeline& pipeline, const QString& field)
+{
+    const auto* label =
+        dynamic_cast<const TppLabel*>(report.findComponent(QStringLiteral("lbl") + field));
+    const QString caption = label ? label->caption() : field;
+    return caption + QLatin1Char(' ') +
+           pipeline.displayText(pipeline.requireField(field)).trimmed();
+}
+
+QString dateText(TDateTime date)
+{
+    return format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), date);
+}
+
+// The document's information files carry: the layout's title, the user of the footer, and the
+// filter block as the title prints it, line by line.
+void describe(TppReport& report, TppDBPipeline& pipeline, const AdvanceFilter& filter,
+              bool withBaseDate, reporting::DocumentInfo& info)
+{
+    if (const auto* title =
+            dynamic_cast<const TppLabel*>(report.findComponent(QStringLiteral("ppLabelTitulo"))))
+        info.title = title->caption();
+    info.author = data::UsuarioBanco();
+    QStringList lines;
+    for (const char* field : {"RAZAO_SOCIAL_EMPRESA", "RAZAO_FORNECEDOR", "CONTA_CONTABIL"})
+        lines << filterBlockLine(report, pipeline, QString::fromLatin1(field));
+    lines << QStringLiteral("Período: %1 a %2")
+                 .arg(dateText(filter.dataInicial), dateText(filter.dataFinal));
+    if (withBaseDate)
+        lines << QStringLiteral("Data Base: ") + dateText(filter.dataBase);
+    for (const char* field : {"P_ORDEM_COMPRA", "P_ORDEM_VENDA"})
+        lines << filterBlockLine(report, pipeline, QString::fromLatin1(field));
+    QStringList advances;
+    if (filter.pendentes)
+        advances << QStringLiteral("Pendentes");
+    if (filter.compensados)
+        advances << QStringLiteral("Compensados");
+    lines << QStringLiteral("Adiantamentos: ") + advances.join(QStringLiteral(", "));
+    info.subject = lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 AdvanceReportLayouts::AdvanceReportLayouts(ReportQueries& queries)
@@ -73,6 +115,18 @@ AdvanceReportLayouts::AdvanceReportLayouts(ReportQueries& queries)
 
     d->report1.BeforePrint = [this] { ppReport1BeforePrint(); };
     d->report2.BeforePrint = [this] { ppReport2BeforePrint(); };
+    // The title is known before any run: the print dialog names its PDF file after it.
+    for (TppReport* layout : {&d->report1, &d->report2}) {
+        if (const auto* title = dynamic_cast<const TppLabel*>(
+                layout->findComponent(QStringLiteral("ppLabelTitulo"))))
+            layout->pageSetup().info.title = title->caption();
+    }
+    d->report1.DescribeDocument = [this](reporting::DocumentInfo& info) {
+        describe(d->report1, d->pipeline1, d->queries.filter(), true, info);
+    };
+    d->report2.DescribeDocument = [this](reporting::DocumentInfo& info) {
+        describe(d->report2, d->pipeline2, d->queries.filter(), false, info);
+    };
     d->analytic.ppDBText4->OnPrint = [this] { ppDBText4Print(); };
     AnalyticLayout& a = d->analytic;
     a.Variable1->OnCalc = [&a](QVariant& value) {

@@ -8,6 +8,7 @@
 #include "tparam.h"
 #include "tquery.h"
 #include "report.h"
+#include "pagefiles.h"
 #include "dialogservice.h"
 #include "exceptions.h"
 #include "hourglass.h"
@@ -294,12 +295,15 @@ void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
 
 void TF_RelAcompanhamentoAdiantFornec::routePrintDialogs()
 {
-    // Printing asks through the module's dialog service, with a page range.
+    // Printing asks through the module's dialog service, with a page range and a PDF file named
+    // after the layout's title as a destination.
     for (report::TppReport* layout : {&ppReport1(), &ppReport2()})
-        layout->setPrintDialogFunction([](QPrinter& printer) {
+        layout->setPrintDialogFunction([layout](QPrinter& printer) {
             toolkit::PrintDialogRequest request;
             request.pageRange = true;
-            return toolkit::dialogService().printDialog(printer, request);
+            request.pdfFileName =
+                reportviewer::defaultFileName(layout->pageSetup(), QStringLiteral("pdf"));
+            return toolkit::ChoosePrintDestination(printer, request);
         });
 }
 

@@ -1,6 +1,8 @@
 // Preview window: generation on the first focus of the page field, paging keys and buttons,
 // going to a typed page, zoom choices, shortcuts from anywhere in the window, status and page
-// notifications, printing through the dialog service, engine errors. The window is shown
+// notifications, printing through the dialog service, engine errors; finding a text with its
+// marks and the page following, zoom by keys and wheel, saving to PDF and PNG pages and a save
+// that fails. The window is shown
 // modally through Execute and driven with real key events on the offscreen platform.
 
 #include "tnumedit.h"
@@ -10,12 +12,18 @@
 #include "memorycursor.h"
 #include "printerdevice.h"
 #include "printing.h"
+#include "pageview.h"
 #include "viewer.h"
 #include "beep.h"
 #include "tapplication.h"
 #include "scripteddialogservice.h"
 
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +32,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace keldo::forms;
@@ -105,7 +114,9 @@ Stroke parseStroke(const QString& token)
         {"End", Qt::Key_End},       {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
         {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right}, {"Enter", Qt::Key_Return},
         {"Esc", Qt::Key_Escape},    {"Tab", Qt::Key_Tab},     {"G", Qt::Key_G},
-        {"Z", Qt::Key_Z},           {"P", Qt::Key_P},         {"S", Qt::Key_S}};
+        {"Z", Qt::Key_Z},           {"P", Qt::Key_P},         {"S", Qt::Key_S},
+        {"F", Qt::Key_F},           {"F3", Qt::Key_F3},       {"Plus", Qt::Key_Plus},
+        {"Minus", Qt::Key_Minus},   {"Equal", Qt::Key_Equal}};
     Qt::KeyboardModifiers modifiers;
     QString name = token;
     if (const int plus = token.indexOf(QLatin1Char('+')); plus > 0) {
@@ -172,6 +183,13 @@ private slots:
     void printDialogThroughDialogService();
     void printWithoutPrinterKeepsWindowOpen();
     void generationErrorKeepsWindowOpen();
+    void printToPdfFile_data();
+    void printToPdfFile();
+    void findAcrossPages_data();
+    void findAcrossPages();
+    void zoomByKeysAndWheel();
+    void saveToFiles_data();
+    void saveToFiles();
 
 private:
     std::unique_ptr<TApplication> m_app;
@@ -203,7 +221,20 @@ void TestPreview::designedWindow()
     QCOMPARE(menu, (QStringList{"Imprime1=Imprime=Ctrl+P", "N1==",
                                 "Irparapgina1=Ir para "
                                 "página ...=Ctrl+G",
-                                "Zoom1=Zoom=Ctrl+Z", "N3==", "Sair1=Sair=Esc"}));
+                                "Zoom1=Zoom=Ctrl+Z", "N3==", "Sair1=Sair=Esc",
+                                "N4==", "Localizar1=Localizar ...=Ctrl+F",
+                                "LocalizarProximo1=Localizar próxima=F3",
+                                "LocalizarAnterior1=Localizar anterior=Shift+F3",
+                                "Salvar1=Salvar ...=Ctrl+S", "AumentarZoom1=Aumentar zoom=Ctrl++",
+                                "DiminuirZoom1=Diminuir zoom=Ctrl+-"}));
+    // The additions come after the window's own controls, in tab order too.
+    QCOMPARE(form->TabOrder().size(), size_t(3));
+    QCOMPARE(form->TabOrder()[1].data(), static_cast<QWidget*>(form->AdrockComboBox1));
+    QCOMPARE(form->TabOrder()[2].data(), static_cast<QWidget*>(form->edtLocalizar));
+    const QList<QAction*> bar = form->ToolBar1->actions();
+    QCOMPARE(form->ToolBar1->widgetForAction(bar.at(3)), form->Panel4);
+    QCOMPARE(form->ToolBar1->widgetForAction(bar.at(4)), form->B_Salvar);
+    QCOMPARE(form->ToolBar1->widgetForAction(bar.at(5)), form->Panel5);
 }
 
 void TestPreview::opensOnFirstPageAndGeneratesOnce()
@@ -458,13 +489,10 @@ void TestPreview::shortcutsFromAnywhere()
     }));
     QCOMPARE(closedByScript, outcome == QLatin1String("closed"));
     if (outcome == QLatin1String("printed")) {
-        // With a printer the dialog is asked for; without one the error says so.
-        if (PrinterDevice::printerInstalled()) {
-            QCOMPARE(int(dialogs->printRequests().size()), 1);
-        } else {
-            QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
-            QCOMPARE(int(dialogs->printRequests().size()), 0);
-        }
+        // The dialog is asked for, with or without a printer: it offers a PDF file too.
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(!dialogs->printRequests().front().pdfFileName.isEmpty());
+        QCOMPARE(int(dialogs->messages().size()), 0);
     } else {
         QCOMPARE(int(dialogs->messages().size()), 0);
         QCOMPARE(int(dialogs->printRequests().size()), 0);
@@ -506,14 +534,97 @@ void TestPreview::printWithoutPrinterKeepsWindowOpen()
     SmallReport r;
     auto form = MakeForm<TF_Preview>();
     QVERIFY(showPreview(form.get(), &r.report, [&] {
+        // The dialog offers the PDF file; cancelled, nothing is printed and nothing said.
         press(form.get(), "b6 C+P");
         QVERIFY(form->isVisible());
-        QCOMPARE(dialogs->texts(), QStringList{"Nenhuma impressora instalada."});
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(dialogs->texts().isEmpty());
         // The window goes on working.
         press(form.get(), "C+Home");
         QCOMPARE(form->ppViewer1->absolutePageNo(), 1);
     }));
     QCOMPARE(r.generations, 1);
+    // Where no dialog is shown, a missing printer is still an error.
+    r.report.setShowPrintDialog(false);
+    QVERIFY_THROWS_EXCEPTION(ReportError, printReport(r.report));
+}
+
+void TestPreview::printToPdfFile_data()
+{
+    // The print dialog's answer: "Arquivo PDF" with a page range (0: all pages); when the file
+    // exists, the answer to the replace question, then the dialog again.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("replace"); // mrYes, mrNo (then a second file is chosen)
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all pages") << 0 << 0 << false << 0 << 3;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << false << 0 << 2;
+    QTest::newRow("existing file replaced") << 0 << 0 << true << int(keldo::toolkit::mrYes) << 3;
+    QTest::newRow("existing file kept, another chosen")
+        << 0 << 0 << true << int(keldo::toolkit::mrNo) << 3;
+}
+
+void TestPreview::printToPdfFile()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, exists);
+    QFETCH(int, replace);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("r.pdf"));
+    const QString second = dir.filePath(QStringLiteral("s.pdf"));
+    if (exists) {
+        QFile old(first);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ScopedDialogService dialogs;
+    dialogs->queuePrint(PrintAnswer{true, from, to, first});
+    if (exists) {
+        dialogs->queueAnswer(replace);
+        if (replace == keldo::toolkit::mrNo)
+            dialogs->queuePrint(PrintAnswer{true, from, to, second});
+    }
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QByteArray saved;
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        press(form.get(), "C+P");
+        // What "Salvar" writes for the whole report, to compare with.
+        form->SaveTo(dir.filePath(QStringLiteral("saved.pdf")));
+    }));
+    const QString written = replace == keldo::toolkit::mrNo ? second : first;
+    QFile pdf(written);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QCOMPARE(bytes.count("/Type /Page /Parent"), pages);
+    const auto& request = dialogs->printRequests().front();
+    QVERIFY(request.pdfFileName.endsWith(QLatin1String("/Report.pdf")));
+    QCOMPARE(request.maxPage, 3);
+    if (exists) {
+        QCOMPARE(dialogs->texts(),
+                 QStringList{QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?")
+                                 .arg(QDir::toNativeSeparators(first))});
+        // Kept: the old file is as it was, and the dialog came back on its name.
+        if (replace == keldo::toolkit::mrNo) {
+            QFile old(first);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old"));
+            QCOMPARE(dialogs->printRequests().back().pdfFileName, first);
+        }
+    } else {
+        QVERIFY(dialogs->texts().isEmpty());
+    }
+    // The whole report from the print dialog is the file "Salvar" writes.
+    if (pages == 3) {
+        QFile other(dir.filePath(QStringLiteral("saved.pdf")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), bytes);
+    }
 }
 
 void TestPreview::generationErrorKeepsWindowOpen()
@@ -534,6 +645,176 @@ void TestPreview::generationErrorKeepsWindowOpen()
         press(form.get(), "Esc");
         QCOMPARE(form->ModalResult(), keldo::toolkit::mrCancel);
     }));
+}
+
+void TestPreview::findAcrossPages_data()
+{
+    // Typed into the find field after Ctrl+F, then F3 / Shift+F3 ("S+F3") strokes; `pages` is
+    // the page shown after the typing and after each stroke, `marks` the matches marked on the
+    // last page shown.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("strokes");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<int>("marks");
+    QTest::newRow("accents and case ignored, every page")
+        << "RELATORIO DE"
+        << "F3 F3 F3 S+F3" << QList<int>{1, 2, 3, 1, 3} << 1;
+    QTest::newRow("the page follows the next match") << "linha 14"
+                                                     << "F3 F3" << QList<int>{1, 3, 3} << 10;
+    QTest::newRow("back across the start") << "linha 14"
+                                           << "S+F3" << QList<int>{1, 3} << 10;
+    QTest::newRow("Enter finds the next one") << "linha 14"
+                                              << "Enter" << QList<int>{1, 3} << 10;
+    QTest::newRow("not found") << "linha 151"
+                               << "F3" << QList<int>{1, 1} << 0;
+}
+
+void TestPreview::findAcrossPages()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, strokes);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, marks);
+    ScopedDialogService dialogs;
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QList<int> shown;
+    int marked = -1;
+    QString status;
+    QRgb markColour = 0, outside = 0;
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        press(form.get(), "C+F");
+        QCOMPARE(QApplication::focusWidget(), form->edtLocalizar);
+        QTest::keyClicks(form->edtLocalizar, text);
+        shown << form->ppViewer1->absolutePageNo();
+        for (const QString& token : strokes.split(QLatin1Char(' '))) {
+            if (token == QLatin1String("S+F3"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, Qt::ShiftModifier);
+            else
+                press(form.get(), token);
+            shown << form->ppViewer1->absolutePageNo();
+        }
+        marked = int(form->ppViewer1->pageMatches().size());
+        status = form->L_Status->text();
+        if (marked > 0) {
+            // The match in focus is painted over the page.
+            auto* view = static_cast<PageView*>(form->ppViewer1->scrollBox());
+            const TextMatch& m = form->ppViewer1->currentMatch();
+            const QRect at = view->viewportRect(m.box);
+            const QImage painted = view->viewport()->grab().toImage();
+            for (int x = at.left(); x <= at.right(); ++x) {
+                const QRgb c = painted.pixel(x, at.center().y());
+                if (qRed(c) > qRed(markColour))
+                    markColour = c;
+            }
+            outside = painted.pixel(at.left() - 4, at.center().y());
+        }
+    }));
+    QCOMPARE(shown, pages);
+    QCOMPARE(marked, marks);
+    QVERIFY(dialogs->messages().empty());
+    if (marks == 0) {
+        QCOMPARE(status, QStringLiteral("Texto não encontrado: ") + text);
+        return;
+    }
+    // Orange where the focused match lies (white paper multiplied by the marker), white beside.
+    QVERIFY2(qRed(markColour) > 200 && qBlue(markColour) < 120,
+             qPrintable(QColor(markColour).name()));
+    QCOMPARE(QColor(outside), QColor(Qt::white));
+}
+
+void TestPreview::zoomByKeysAndWheel()
+{
+    ScopedDialogService dialogs;
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QList<int> percents;
+    QVERIFY(showPreview(form.get(), &r.report, [&] {
+        Viewer* viewer = form->ppViewer1;
+        viewer->setZoomPercentage(100);
+        press(form.get(), "C+Plus");
+        percents << viewer->zoomPercentage();
+        press(form.get(), "C+Equal");
+        percents << viewer->zoomPercentage();
+        press(form.get(), "C+Minus C+Minus C+Minus");
+        percents << viewer->zoomPercentage();
+        QWidget* port = viewer->scrollBox()->viewport();
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(port->width() / 2.0, port->height() / 2.0);
+            QWheelEvent event(at, port->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(port, &event);
+        };
+        // Without Ctrl the wheel scrolls.
+        const int scrolled = vbar(form.get())->value();
+        wheel(-120, Qt::NoModifier);
+        percents << viewer->zoomPercentage();
+        QVERIFY(vbar(form.get())->value() > scrolled);
+        wheel(120, Qt::ControlModifier);
+        percents << viewer->zoomPercentage();
+        wheel(-240, Qt::ControlModifier);
+        percents << viewer->zoomPercentage();
+    }));
+    QCOMPARE(percents, (QList<int>{125, 150, 75, 75, 100, 50}));
+}
+
+void TestPreview::saveToFiles_data()
+{
+    QTest::addColumn<QString>("name"); // in a fresh folder; "missing/" puts it in none
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("error"); // the start of the message; empty: none
+    QTest::newRow("PDF") << "r.pdf" << QStringList{"r.pdf"} << "";
+    QTest::newRow("PNG pages") << "r.png" << QStringList{"r-001.png", "r-002.png", "r-003.png"}
+                               << "";
+    QTest::newRow("folder missing")
+        << "missing/r.pdf" << QStringList{} << "Não foi possível salvar o relatório em";
+    QTest::newRow("rows of a report without a query")
+        << "r.xlsx" << QStringList{} << "Não foi possível salvar o relatório em";
+    QTest::newRow("unknown form") << "r.txt" << QStringList{}
+                                  << "Não foi possível salvar o relatório em";
+}
+
+void TestPreview::saveToFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScopedDialogService dialogs;
+    dialogs->queueFileName(dir.filePath(name));
+    SmallReport r;
+    auto form = MakeForm<TF_Preview>();
+    QVERIFY(showPreview(form.get(), &r.report, [&] { press(form.get(), "C+S"); }));
+    QCOMPARE(int(dialogs->fileRequests().size()), 1);
+    const auto& request = dialogs->fileRequests().front();
+    QVERIFY(request.fileName.endsWith(QLatin1String("/Report.pdf")));
+    QVERIFY(request.filter.contains(QLatin1String("*.png")));
+    QVERIFY(request.filter.contains(QLatin1String("*.xlsx")));
+    // Only the files asked for are there: no temporary file is left beside them.
+    const QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QCOMPARE(present, files);
+    if (error.isEmpty()) {
+        QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+    } else {
+        QCOMPARE(int(dialogs->messages().size()), 1);
+        QVERIFY2(dialogs->texts().front().startsWith(error), qPrintable(dialogs->texts().front()));
+        QCOMPARE(dialogs->messages().front().request.type, keldo::toolkit::mtError);
+        return;
+    }
+    if (name.endsWith(QLatin1String(".pdf"))) {
+        QFile pdf(dir.filePath(name));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Type /Page /Parent"), 3);
+    } else {
+        for (const QString& file : files) {
+            const QImage page(dir.filePath(file));
+            // 148 x 297 mm at 150 dots per inch.
+            QCOMPARE(page.size(), QSize(874, 1754));
+        }
+    }
 }
 
 QTEST_MAIN(TestPreview)

@@ -23,10 +23,15 @@
 #include "tdblookupcombobox.h"
 #include "scripteddialogservice.h"
 #include "advancereport.h"
+#include "advancereportlayouts.h"
 #include "reportqueries.h"
 #include "u_relacompanhamentoadiantfornec.h"
 
+#include "pdfdevice.h"
+
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -98,6 +103,26 @@ void search(TF_PesquisaGlobal5* dialog, const QString& text)
     QTest::keyClick(dialog->Word_Search, Qt::Key_Return);
 }
 
+// Types `keys` into the focused widget: characters as they are, <Name> as that key.
+void typeKeys(const QString& keys)
+{
+    static const QHash<QString, Qt::Key> named = {
+        {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},      {"Left", Qt::Key_Left},  {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},  {"PgUp", Qt::Key_PageUp},
+        {"PgDn", Qt::Key_PageDown}};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        const qsizetype close = keys.indexOf(QLatin1Char('>'), i);
+        if (keys[i] == QLatin1Char('<') && close > i) {
+            QTest::keyClick(focus, named.value(keys.mid(i + 1, close - i - 1)));
+            i = close;
+        } else {
+            QTest::keyClicks(focus, keys.mid(i, 1));
+        }
+    }
+}
+
 bool isPreview(QWidget* w)
 {
     return qobject_cast<keldo::forms::TF_Preview*>(w) != nullptr;
@@ -134,6 +159,11 @@ private slots:
     void previewAndRefusedSecondClick();
     void imprimePrints();
     void shownAgainKeepsTheFocusRules();
+    void typedDates_data();
+    void typedDates();
+    void refusedDateBlocksTheRun();
+    void printDialogPdfIsTheCommandsFile_data();
+    void printDialogPdfIsTheCommandsFile();
 
 private:
     TNumEdit* field(const QString& name) const { return m_form->findChild<TNumEdit*>(name); }
@@ -565,10 +595,9 @@ void TstReportWindow::imprimePrints()
 {
     ScopedDialogService dialogs;
     setPeriod();
-    // The printer's own dialog is cancelled; without any printer the engine says so instead.
-    const bool printer = keldo::reportviewer::PrinterDevice::printerInstalled();
-    const QStringList expected =
-        printer ? QStringList{} : QStringList{QStringLiteral("Nenhuma impressora instalada.")};
+    // The print dialog is asked for and cancelled, with or without a printer: it also offers a
+    // PDF file named after the layout.
+    const QStringList expected;
     for (const bool accelerator : {false, true}) {
         dialogs->clear();
         dialogs->queuePrint(PrintAnswer{false});
@@ -578,7 +607,9 @@ void TstReportWindow::imprimePrints()
             QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
         QTRY_COMPARE(m_form->ppReport2().deviceType(), QStringLiteral("Printer"));
         QTRY_COMPARE(dialogs->texts(), expected);
-        QCOMPARE(int(dialogs->printRequests().size()), printer ? 1 : 0);
+        QCOMPARE(int(dialogs->printRequests().size()), 1);
+        QVERIFY(dialogs->printRequests().front().pdfFileName.endsWith(
+            QStringLiteral("/Acompanhamento de Adiantamento a Fornecedores - Sintético.pdf")));
         QCOMPARE(previewWindows(), 0);
         QVERIFY(keldo::forms::F_Preview == nullptr);
         QVERIFY(!m_form->ActionRunning());
@@ -615,6 +646,212 @@ void TstReportWindow::shownAgainKeepsTheFocusRules()
     QTest::keyClick(m_form->NumEdit2, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_form->edtOrdemVenda);
     QCOMPARE(m_form->Label7->text(), QStringLiteral("ADIANTAMENTO A FORNECEDORES"));
+}
+
+void TstReportWindow::typedDates_data()
+{
+    // How the field is entered: a click into it, Tab from the control before it, or a click and
+    // Ctrl+V with `keys` on the clipboard. Each row runs on each date field of the window, which
+    // holds 15/03/2024 before; an empty `date` is a refusal.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("refused");
+    struct Row
+    {
+        const char* entry;
+        const char* keys;
+        const char* date;
+        const char* refused;
+    };
+    const Row rows[] = {
+        {"click", "01/01/2024", "01/01/2024", ""},
+        {"click", "01012024", "01/01/2024", ""},
+        {"click", "1/1/2024", "01/01/2024", ""},
+        {"click", "1/1/24", "01/01/2024", ""},
+        {"click", "5", "", "5"},
+        {"tab", "01012024", "01/01/2024", ""},
+        {"tab", "010124", "01/01/2024", ""},
+        {"tab", "29022024", "29/02/2024", ""},
+        {"tab", "31022024", "", "31/02/2024"},
+        {"tab", "29022023", "", "29/02/2023"},
+        {"tab", "00000000", "", "00/00/0000"},
+        {"tab", "01011899", "", "01/01/1899"},
+        {"tab", "0101", "", "01/01/"},
+        {"tab", "<Del>", "", "__/__/____"},
+        {"tab", "15062024<BS><BS>23", "15/06/2023", ""},
+        {"tab", "<Home><Up>", "16/03/2024", ""},
+        {"tab", "<Home><Right><Right><Right><Down>", "15/02/2024", ""},
+        {"tab", "<End><PgDn>", "15/03/2014", ""},
+        {"tab", "<Home><PgUp>", "25/03/2024", ""},
+        {"tab", "<Home>2", "25/03/2024", ""},
+        {"paste", "01/01/2024", "01/01/2024", ""},
+        {"paste", "1/1/2024", "01/01/2024", ""},
+        {"paste", "2024-01-01", "01/01/2024", ""},
+        {"paste", "31/02/2024", "", "31/02/2024"},
+    };
+    for (const char* field : {"cxDateEdit1", "cxDateEdit2", "cxDateEdit3"}) {
+        for (const Row& r : rows) {
+            QTest::addRow("%s %s %s", field, r.entry, r.keys)
+                << field << r.entry << r.keys << r.date << QString::fromUtf8(r.refused);
+        }
+    }
+}
+
+void TstReportWindow::typedDates()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    QFETCH(QString, keys);
+    QFETCH(QString, date);
+    QFETCH(QString, refused);
+    ScopedDialogService dialogs;
+    auto* edit = m_form->findChild<keldo::toolkit::TcxDateEdit*>(field);
+    QVERIFY(edit);
+    for (auto* other : {m_form->cxDateEdit1, m_form->cxDateEdit2, m_form->cxDateEdit3})
+        other->SetDate(EncodeDate(2024, 3, 15));
+    const double before = edit->Date();
+    if (entry == QLatin1String("tab")) {
+        // From the control before the field in tab order.
+        const auto& order = m_form->TabOrder();
+        const auto at = std::find(order.begin(), order.end(), edit);
+        QVERIFY(at != order.begin() && at != order.end());
+        m_form->FocusControl(*(at - 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        m_form->FocusControl(m_form->DBLookupComboBox1);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(12, edit->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->Text());
+    if (entry == QLatin1String("paste")) {
+        dialogs->setClipboardText(keys);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeKeys(keys);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (refused.isEmpty()) {
+        QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+        QCOMPARE(edit->Text(), date);
+        const QDate day = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(edit->Date(), EncodeDate(day.year(), day.month(), day.day()));
+        QVERIFY(QApplication::focusWidget() != edit);
+        return;
+    }
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Data inválida: ") + refused});
+    // The last valid date stays, and so does the focus, with the text selected for correction.
+    QCOMPARE(edit->Date(), before);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->Text());
+}
+
+void TstReportWindow::refusedDateBlocksTheRun()
+{
+    ScopedDialogService dialogs;
+    setPeriod();
+    m_form->FocusControl(m_form->cxDateEdit1);
+    QTest::keyClicks(m_form->cxDateEdit1, QStringLiteral("31022024"));
+    // The button says why and runs nothing; so does Enter, which moves on to the next field.
+    QTest::mouseClick(m_form->B_Visualiza, Qt::LeftButton);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Data inválida: 31/02/2024")});
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->cxDateEdit1);
+    QCOMPARE(previewWindows(), 0);
+    QVERIFY(!m_form->ActionRunning());
+    QCOMPARE(m_form->Filter().dataInicial, EncodeDate(2024, 1, 1));
+    dialogs->clear();
+    QTest::keyClick(m_form->cxDateEdit1, Qt::Key_Return);
+    QCOMPARE(dialogs->texts(), QStringList{QStringLiteral("Data inválida: 31/02/2024")});
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->cxDateEdit1);
+    // Corrected, the same button runs the report.
+    QTest::keyClicks(m_form->cxDateEdit1, QStringLiteral("01022024"));
+    bool previewed = false;
+    QTimer::singleShot(0, m_form, [&] {
+        QPointer<keldo::forms::TF_Preview> preview = keldo::forms::F_Preview;
+        previewed = preview && QTest::qWaitForWindowActive(preview);
+        if (preview)
+            QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
+    });
+    dialogs->clear();
+    QTest::mouseClick(m_form->B_Visualiza, Qt::LeftButton);
+    QVERIFY(previewed);
+    QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+    QCOMPARE(m_form->Filter().dataInicial, EncodeDate(2024, 2, 1));
+}
+
+namespace {
+
+// A text string as the PDF writer puts it in the document's information: UTF-16BE in hex.
+QByteArray pdfText(const QString& text)
+{
+    QByteArray out = "<FEFF";
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TstReportWindow::printDialogPdfIsTheCommandsFile_data()
+{
+    QTest::addColumn<bool>("analytic");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("analytic") << true
+                              << "Acompanhamento de Adiantamento a Fornecedores - Analítico";
+    QTest::newRow("synthetic") << false
+                               << "Acompanhamento de Adiantamento a Fornecedores - Sintético";
+}
+
+void TstReportWindow::printDialogPdfIsTheCommandsFile()
+{
+    QFETCH(bool, analytic);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScopedDialogService dialogs;
+    setPeriod();
+    QTest::mouseClick(analytic ? m_form->cxRadioButton1 : m_form->cxRadioButton2, Qt::LeftButton);
+    // A fixed print date-time, as keldo-report --emissao gives.
+    const double emissao = EncodeDate(2024, 7, 1) + EncodeTime(9, 30, 0);
+    m_form->Layouts().setPrintDateTime(emissao);
+    const QString fromDialog = dir.filePath(QStringLiteral("dialog.pdf"));
+    dialogs->queuePrint(PrintAnswer{true, 0, 0, fromDialog});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->ActionRunning());
+    QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+    // The report command's run: the same filter prepared, the layout into the PDF device.
+    const QString fromCommand = dir.filePath(QStringLiteral("command.pdf"));
+    {
+        keldo::pdf::PdfDevice device(fromCommand);
+        m_form->Report().prepare(m_form->Filter()).generate(device);
+    }
+    const QByteArray dialogBytes = readAll(fromDialog), commandBytes = readAll(fromCommand);
+    QVERIFY(dialogBytes.startsWith("%PDF-"));
+    QCOMPARE(dialogBytes, commandBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    // The document's information: the layout's title, the footer's user, the filter block.
+    QVERIFY(dialogBytes.contains("/Title " + pdfText(title)));
+    QVERIFY(dialogBytes.contains("/Author " + pdfText(keldo::data::UsuarioBanco())));
+    QStringList subject{QStringLiteral("Empresa: ( 1 ) - KELDO ALIMENTOS S.A."),
+                        QStringLiteral("Fornecedor: < TODOS >"),
+                        QStringLiteral("Conta Contábil: < TODAS >"),
+                        QStringLiteral("Período: 01/01/2024 a 30/06/2024")};
+    if (analytic)
+        subject << QStringLiteral("Data Base: 30/06/2024");
+    subject << QStringLiteral("Ordem Compra: < TODAS >") << QStringLiteral("Ordem Venda: < TODAS >")
+            << QStringLiteral("Adiantamentos: Pendentes");
+    const qsizetype at = dialogBytes.indexOf("/Subject ");
+    QVERIFY(at > 0);
+    const QByteArray written = dialogBytes.mid(at + 9, dialogBytes.indexOf('>', at) - at - 8);
+    QCOMPARE(written, pdfText(subject.join(QLatin1Char('\n'))));
+    QVERIFY(dialogBytes.contains("/CreationDate (D:20240701093000"));
 }
 
 QTEST_MAIN(TstReportWindow)

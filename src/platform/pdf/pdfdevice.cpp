@@ -6,6 +6,8 @@
 #include "reporterror.h"
 
 #include <QDateTime>
+
+#include <cmath>
 #include <QImage>
 #include <QRawFont>
 
@@ -39,6 +41,31 @@ void appendOp(std::string& out, std::initializer_list<double> operands, const ch
     }
     out.append(op);
     out.push_back('\n');
+}
+
+// A date in the PDF's form, D:YYYYMMDDHHmmSS with the offset from UTC: `when` is a local
+// date-time (days since 30/12/1899); 0 is now.
+std::string pdfDate(double when)
+{
+    QDateTime local = QDateTime::currentDateTime();
+    if (when != 0) {
+        // The wall-clock day and time, as the footer prints them.
+        const qint64 msecs = std::llround(when * 86400000.0);
+        const qint64 days = msecs >= 0 ? msecs / 86400000 : (msecs - 86399999) / 86400000;
+        local = QDateTime(QDate(1899, 12, 30).addDays(days),
+                          QTime(0, 0).addMSecs(int(msecs - days * 86400000)), Qt::LocalTime);
+    }
+    const int offset = local.offsetFromUtc() / 60;
+    QString text = local.toString(QStringLiteral("'D:'yyyyMMddHHmmss"));
+    if (offset == 0) {
+        text += QLatin1Char('Z');
+    } else {
+        text += QLatin1Char(offset < 0 ? '-' : '+');
+        text += QStringLiteral("%1'%2'")
+                    .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                    .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+    }
+    return text.toStdString();
 }
 
 } // namespace
@@ -343,12 +370,21 @@ void PdfDevice::writeResources()
 
 void PdfDevice::writeInfo(int info)
 {
+    const DocumentInfo& about = m_setup.info;
     std::string& out = m_out->beginObject(info);
     out += "<< /Title ";
-    PdfOutput::appendTextString(out, m_setup.documentName);
-    out += " /Producer (Keldo) /Creator (Keldo) /CreationDate (D:";
-    out += QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString();
-    out += "Z) >>";
+    PdfOutput::appendTextString(out, about.title.isEmpty() ? m_setup.documentName : about.title);
+    if (!about.author.isEmpty()) {
+        out += " /Author ";
+        PdfOutput::appendTextString(out, about.author);
+    }
+    if (!about.subject.isEmpty()) {
+        out += " /Subject ";
+        PdfOutput::appendTextString(out, about.subject);
+    }
+    out += " /Producer (Keldo) /Creator (Keldo) /CreationDate (";
+    out += pdfDate(about.created);
+    out += ") >>";
     m_out->endObject();
 }
 

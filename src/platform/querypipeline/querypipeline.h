@@ -18,6 +18,7 @@ class QueryCursor : public reporting::RowCursor
 {
 public:
     explicit QueryCursor(keldo::db::TQuery& query) : m_query(query) {}
+    keldo::db::TQuery& query() const { return m_query; }
 
     bool isOpen() const override;
     void open() override;

@@ -119,8 +119,13 @@ void Engine::run()
 {
     m_printDateTime = m_report.printDateTime().value_or(keldo::format::Now());
     prepare();
+    PageSetup setup = m_report.pageSetup();
+    if (m_report.DescribeDocument)
+        m_report.DescribeDocument(setup.info);
+    if (setup.info.created == 0)
+        setup.info.created = m_printDateTime;
     for (Device* d : m_devices)
-        d->startJob(m_report.pageSetup(), m_resources);
+        d->startJob(setup, m_resources);
     Pipeline* main = m_report.dataPipeline();
     if (main)
         main->cursor()->first();

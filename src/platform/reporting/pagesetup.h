@@ -1,10 +1,19 @@
 #pragma once
-// Paper, orientation and margins of a report, in millimetres. Value type.
+// Paper, orientation and margins of a report, in millimetres, and the document's information
+// that files carry (a PDF's title, author, subject and creation date). Value types.
 
 #include <QSizeF>
 #include <QString>
 
 namespace keldo::reporting {
+
+struct DocumentInfo
+{
+    QString title; // empty: the page setup's document name
+    QString author;
+    QString subject;    // lines separated by line feeds
+    double created = 0; // a TDateTime in local time; 0: when the file is written
+};
 
 struct PageSetup
 {
@@ -23,6 +32,7 @@ struct PageSetup
     double marginRight = 6.35;
     double marginBottom = 6.35;
     QString documentName = QStringLiteral("Report");
+    DocumentInfo info;
 
     // The sheet as printed, orientation applied.
     double pageWidth() const

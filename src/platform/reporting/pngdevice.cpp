@@ -3,6 +3,8 @@
 #include "pagepainter.h"
 #include "reporterror.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace keldo::reporting {

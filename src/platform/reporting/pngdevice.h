@@ -14,13 +14,15 @@ namespace keldo::reporting {
 class PngDevice : public Device
 {
 public:
-    explicit PngDevice(QString filePattern, int dpi = 150);
+    explicit PngDevice(QString filePattern, int dpi = kDefaultDpi);
 
     void startJob(const PageSetup& setup, std::shared_ptr<Resources> resources) override;
     void receivePage(Page&& page) override;
     void endJob() override {}
 
     const QStringList& files() const { return m_files; }
+    // The resolution pages are drawn at unless told otherwise.
+    static constexpr int kDefaultDpi = 150;
     // Draws one page into an image at the resolution (also used by the viewer's thumbnails).
     static QImage render(const Page& page, const Resources& resources, double dpi,
                          const QColor& paper = Qt::white);

@@ -51,6 +51,10 @@ public:
 
     // Runs each time the report starts printing, before any data set is opened.
     std::function<void()> BeforePrint;
+    // Runs once the data sets are open (on their first rows), before the devices start: fills
+    // the document's information the devices receive with the page setup (a PDF's title,
+    // author and subject). Its creation date is the print date-time unless set here.
+    std::function<void(DocumentInfo& info)> DescribeDocument;
 
     void setOutlineEnabled(bool on) { m_outline = on; }
     bool outlineEnabled() const { return m_outline; }

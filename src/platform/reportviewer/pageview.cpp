@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QtMath>
 
 namespace keldo::reportviewer {
 
@@ -101,6 +103,62 @@ void PageView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void PageView::setMarks(std::vector<QRect> boxes, int current)
+{
+    m_marks = std::move(boxes);
+    m_currentMark = current;
+    viewport()->update();
+}
+
+QPoint PageView::pageOrigin() const
+{
+    const QSize page = pagePixels();
+    // A page narrower than the view is centred; otherwise it follows the scroll bars.
+    const int contentW = page.width() + 2 * m_deadSpace;
+    const int x = contentW < viewport()->width() ? (viewport()->width() - page.width()) / 2
+                                                 : m_deadSpace - horizontalScrollBar()->value();
+    return {x, m_deadSpace - verticalScrollBar()->value()};
+}
+
+QRect PageView::viewportRect(const QRect& box) const
+{
+    const double scale = m_dpi / 2540.0;
+    const QPoint origin = pageOrigin();
+    return QRect(origin.x() + qFloor(box.x() * scale), origin.y() + qFloor(box.y() * scale),
+                 qCeil(box.width() * scale) + 1, qCeil(box.height() * scale) + 1);
+}
+
+void PageView::reveal(const QRect& box)
+{
+    const double scale = m_dpi / 2540.0;
+    const int top = m_deadSpace + qRound(box.y() * scale);
+    const int bottom = m_deadSpace + qRound(box.bottom() * scale);
+    QScrollBar* v = verticalScrollBar();
+    const int margin = viewport()->height() / 4;
+    if (top < v->value() || bottom > v->value() + viewport()->height())
+        v->setValue(top - margin);
+    const int left = m_deadSpace + qRound(box.x() * scale);
+    const int right = m_deadSpace + qRound(box.right() * scale);
+    QScrollBar* h = horizontalScrollBar();
+    if (left < h->value() || right > h->value() + viewport()->width())
+        h->setValue(left - viewport()->width() / 4);
+}
+
+void PageView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // One notch is 120; touch pads send smaller amounts that add up.
+    m_wheelAngle += event->angleDelta().y();
+    const int steps = m_wheelAngle / 120;
+    m_wheelAngle -= steps * 120;
+    if (steps != 0)
+        emit zoomStepRequested(steps);
+    event->accept();
+}
+
 void PageView::paintEvent(QPaintEvent*)
 {
     const QSize page = pagePixels();
@@ -113,13 +171,17 @@ void PageView::paintEvent(QPaintEvent*)
         m_cacheDpi = m_dpi;
     }
     QPainter painter(viewport());
-    // A page narrower than the view is centred; otherwise it follows the scroll bars.
-    const int contentW = page.width() + 2 * m_deadSpace;
-    const int x = contentW < viewport()->width() ? (viewport()->width() - page.width()) / 2
-                                                 : m_deadSpace - horizontalScrollBar()->value();
-    const int y = m_deadSpace - verticalScrollBar()->value();
-    painter.fillRect(QRect(QPoint(x + 4, y + 4), page), QColor(0, 0, 0, 60));
-    painter.drawImage(QPoint(x, y), m_cache);
+    const QPoint origin = pageOrigin();
+    painter.fillRect(QRect(origin + QPoint(4, 4), page), QColor(0, 0, 0, 60));
+    painter.drawImage(origin, m_cache);
+    // Found texts: a yellow marker over each, orange over the one in focus, as a reader's
+    // highlighter (multiplied, so the text stays readable).
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (size_t i = 0; i < m_marks.size(); ++i) {
+        const bool current = int(i) == m_currentMark;
+        painter.fillRect(viewportRect(m_marks[i]),
+                         current ? QColor(255, 150, 50) : QColor(255, 240, 90));
+    }
 }
 
 } // namespace keldo::reportviewer

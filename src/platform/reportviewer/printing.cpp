@@ -1,6 +1,8 @@
 #include "printing.h"
 
+#include "pagefiles.h"
 #include "pagelist.h"
+#include "pdfdevice.h"
 #include "pdffile.h"
 #include "printerdevice.h"
 #include "report.h"
@@ -13,15 +15,27 @@ namespace keldo::reportviewer {
 
 namespace {
 
-// Common steps of both ways of printing; `render` sends the pages to the device.
+// Common steps of both ways of printing: `render` sends the pages to the printer device, `toPdf`
+// writes them (from, to: the page range, 0 for none) to a PDF file.
 void printWith(reporting::Report& report, const reporting::PageSetup& setup, int pageCount,
-               const std::function<void(PrinterDevice&)>& render)
+               const std::function<void(PrinterDevice&)>& render,
+               const std::function<void(const QString&, int, int)>& toPdf)
 {
-    PrinterDevice::requireInstalledPrinter();
+    // Only the module's own dialog offers a destination besides the printers.
+    const bool ownDialog = report.showPrintDialog() && report.printDialogFunction();
+    if (!ownDialog)
+        PrinterDevice::requireInstalledPrinter();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(setup.documentName);
     if (report.showPrintDialog() && !runPrintDialog(report, printer, pageCount))
         return;
+    if (printsToPdfFile(printer)) {
+        const bool range = printer.printRange() == QPrinter::PageRange;
+        toPdf(printer.outputFileName(), range ? printer.fromPage() : 0,
+              range ? printer.toPage() : 0);
+        return;
+    }
+    PrinterDevice::requireInstalledPrinter();
     PrinterDevice device(printer);
     render(device);
 }
@@ -36,21 +50,28 @@ void installPrinting()
 
 void printReport(reporting::Report& report)
 {
-    printWith(report, report.pageSetup(), 0,
-              [&report](PrinterDevice& device) { report.generate(device); });
+    printWith(
+        report, report.pageSetup(), 0,
+        [&report](PrinterDevice& device) { report.generate(device); },
+        [&report](const QString& file, int from, int to) {
+            pdf::PdfDevice pdf(file);
+            PageRangeDevice range(pdf, from, to);
+            report.generate(range);
+        });
 }
 
 void printPages(reporting::Report& report, const reporting::PageSetup& setup,
                 const reporting::PageList& pages)
 {
-    printWith(report, setup, pages.pageCount(), [&](PrinterDevice& device) {
-        device.startJob(setup, pages.sharedResources());
-        for (int i = 0; i < pages.pageCount(); ++i) {
-            reporting::Page copy = pages.page(i);
-            device.receivePage(std::move(copy));
-        }
-        device.endJob();
-    });
+    printWith(
+        report, setup, pages.pageCount(),
+        [&](PrinterDevice& device) { sendPages(pages, setup, device); },
+        [&](const QString& file, int from, int to) { savePdf(pages, setup, file, from, to); });
+}
+
+bool printsToPdfFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
 }
 
 bool runPrintDialog(const reporting::Report& report, QPrinter& printer, int pageCount)

@@ -1,9 +1,12 @@
 #pragma once
-// Printing a report on a printer: the one path behind a report printed with the device
-// "Printer" and the viewer's print button. It checks that a printer is installed (ReportError
-// "Nenhuma impressora instalada." otherwise), runs the report's print dialog (its replacement
-// when one is set, else the system dialog with the page range; cancelling prints nothing), and
-// draws the pages through the printer device.
+// Printing a report: the one path behind a report printed with the device "Printer" and the
+// viewer's print button. It runs the report's print dialog (its replacement when one is set,
+// else the system dialog with the page range; cancelling prints nothing) and draws the pages
+// through the printer device, or, when the dialog's choice is a PDF file (the module's dialog
+// offers "Arquivo PDF"), writes them through the engine's PDF device: the file the report
+// command writes for the same run, written beside the target and moved over it when complete.
+// Without an installed printer, a report printed without a dialog, or with the system dialog, is
+// a ReportError "Nenhuma impressora instalada.".
 
 class QPrinter;
 
@@ -27,5 +30,7 @@ void printPages(reporting::Report& report, const reporting::PageSetup& setup,
                 const reporting::PageList& pages);
 // The report's print dialog: its replacement when set, else the system dialog.
 bool runPrintDialog(const reporting::Report& report, QPrinter& printer, int pageCount);
+// Whether the printer holds the choice of a PDF file rather than a printer.
+bool printsToPdfFile(const QPrinter& printer);
 
 } // namespace keldo::reportviewer

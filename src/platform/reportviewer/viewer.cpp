@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace keldo::reportviewer {
@@ -57,6 +59,7 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
     m_splitter->setSizes({180, 10000});
 
     connect(m_view, &PageView::resized, this, [this] { applyZoom(); });
+    connect(m_view, &PageView::zoomStepRequested, this, [this](int steps) { zoomStep(steps); });
     connect(m_outline, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { outlineClicked(item); });
     connect(m_thumbnails, &QListView::clicked, this,
@@ -128,6 +131,10 @@ constexpr qint64 kAnswerEveryMs = 50;
 void Viewer::pageArrived(int number)
 {
     if (number == 1) {
+        // A new run: new resources, and matches of the old pages mean nothing.
+        m_match = TextMatch();
+        m_metrics.reset();
+        m_metricsFor = nullptr;
         m_generating = true;
         m_shownDuringRun = false;
         m_stopRequested = false;
@@ -169,11 +176,136 @@ bool Viewer::generate()
     try {
         m_report->printToDevices();
     } catch (const GenerationStopped&) {
+        runPendingActions(false);
         return false;
+    } catch (...) {
+        runPendingActions(false);
+        throw;
     }
     if (std::exchange(m_printWhenDone, false))
         print();
+    runPendingActions(true);
     return true;
+}
+
+void Viewer::whenGenerated(std::function<void()> action)
+{
+    if (m_generating)
+        m_whenGenerated.push_back(std::move(action));
+    else
+        action();
+}
+
+void Viewer::runPendingActions(bool ok)
+{
+    auto actions = std::exchange(m_whenGenerated, {});
+    if (!ok)
+        return;
+    for (auto& action : actions)
+        action();
+}
+
+std::vector<TextMatch> Viewer::matchesOn(int pageIndex)
+{
+    if (m_folded.isEmpty() || pageIndex < 0 || pageIndex >= pageCount())
+        return {};
+    if (!m_metrics || m_metricsFor != &m_pages.resources()) {
+        m_metrics = std::make_unique<reporting::TextMetrics>(m_pages.resources());
+        m_metricsFor = &m_pages.resources();
+    }
+    return findOnPage(m_pages.page(pageIndex), pageIndex, *m_metrics, m_folded);
+}
+
+bool Viewer::findText(const QString& text)
+{
+    m_searchText = text;
+    m_folded = foldForSearch(text);
+    m_match = TextMatch();
+    if (m_folded.isEmpty()) {
+        markPage();
+        return false;
+    }
+    return findFrom(std::max(m_current - 1, 0), -1, 0, true);
+}
+
+bool Viewer::findNext()
+{
+    if (m_folded.isEmpty())
+        return false;
+    if (m_match.page < 0)
+        return findFrom(std::max(m_current - 1, 0), -1, 0, true);
+    return findFrom(m_match.page, m_match.item, m_match.start + 1, true);
+}
+
+bool Viewer::findPrevious()
+{
+    if (m_folded.isEmpty())
+        return false;
+    if (m_match.page < 0)
+        return findFrom(std::max(m_current - 1, 0), INT_MAX, 0, false);
+    return findFrom(m_match.page, m_match.item, m_match.start - 1, false);
+}
+
+// From (item, start) of `page`, forward or backward over the pages made so far, wrapping once.
+bool Viewer::findFrom(int page, int item, int start, bool forward)
+{
+    const int count = pageCount();
+    for (int step = 0; step <= count && count > 0; ++step) {
+        const int p = ((forward ? page + step : page - step) % count + count) % count;
+        std::vector<TextMatch> matches = matchesOn(p);
+        if (!forward)
+            std::reverse(matches.begin(), matches.end());
+        const bool startPage = step == 0;
+        const bool wrapped = step == count; // the start page again, its other part
+        for (const TextMatch& m : matches) {
+            const bool after = m.item > item || (m.item == item && m.start >= start);
+            const bool before = m.item < item || (m.item == item && m.start <= start);
+            if (startPage && !(forward ? after : before))
+                continue;
+            if (wrapped && (forward ? after : before))
+                continue;
+            m_match = m;
+            if (m.page + 1 != m_current)
+                showPage(m.page + 1);
+            else
+                markPage();
+            m_view->reveal(m.box);
+            setStatus(QStringLiteral("Página %1 de %2").arg(m_current).arg(pageCount()));
+            return true;
+        }
+    }
+    m_match = TextMatch();
+    markPage();
+    setStatus(QStringLiteral("Texto não encontrado: %1").arg(m_searchText));
+    return false;
+}
+
+void Viewer::markPage()
+{
+    m_pageMatches = matchesOn(m_current - 1);
+    std::vector<QRect> boxes;
+    int current = -1;
+    for (const TextMatch& m : m_pageMatches) {
+        if (m.page == m_match.page && m.item == m_match.item && m.start == m_match.start)
+            current = int(boxes.size());
+        boxes.push_back(m.box);
+    }
+    m_view->setMarks(std::move(boxes), current);
+}
+
+void Viewer::zoomStep(int steps)
+{
+    static constexpr int kSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400};
+    int percent = zoomPercentage();
+    for (; steps > 0; --steps) {
+        const auto* next = std::upper_bound(std::begin(kSteps), std::end(kSteps), percent);
+        percent = next == std::end(kSteps) ? kSteps[std::size(kSteps) - 1] : *next;
+    }
+    for (; steps < 0; ++steps) {
+        const auto* below = std::lower_bound(std::begin(kSteps), std::end(kSteps), percent);
+        percent = below == std::begin(kSteps) ? kSteps[0] : *(below - 1);
+    }
+    setZoomPercentage(percent);
 }
 
 void Viewer::generationFinished(bool ok)
@@ -238,6 +370,7 @@ void Viewer::showPage(int pageNo)
     if (changed)
         m_view->verticalScrollBar()->setValue(0);
     setStatus(QStringLiteral("Página %1 de %2").arg(pageNo).arg(pageCount()));
+    markPage();
     if (changed)
         emit pageChanged();
 }
@@ -315,7 +448,6 @@ void Viewer::print()
         setStatus(QStringLiteral("A impressão começa quando todas as páginas estiverem prontas."));
         return;
     }
-    PrinterDevice::requireInstalledPrinter();
     if (pageCount() == 0)
         m_report->printToDevices();
     printPages(*m_report, m_device.pageSetup(), m_pages);

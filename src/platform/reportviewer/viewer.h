@@ -10,9 +10,16 @@
 // shown and the window is painted and answers the user (paging, zoom, scrolling) between pages
 // while the rest are made. Printing asked for meanwhile starts when the last page is in; hiding
 // the viewer, or the window's own stop condition (setStopCondition), stops the run.
+//
+// Finding: findText() takes the text to look for (accents and case ignored, see pagesearch.h)
+// and goes to its first match from the page shown; findNext() and findPrevious() move between
+// matches across the pages made so far, wrapping at the ends, the page following. Every match on
+// the page shown is marked. Pages that arrive later are searched as they come. Zoom steps
+// (zoomIn, zoomOut, and Ctrl with the wheel) go through a fixed list of percentages.
 
 #include "pagelist.h"
 #include "pagelistdevice.h"
+#include "pagesearch.h"
 
 #include "reporterror.h"
 
@@ -84,9 +91,30 @@ public:
         m_stopCondition = std::move(condition);
     }
     // Prints the pages shown (rendering them first if needed) through the report's print
-    // dialog, with the page range; no printer installed is a ReportError. During a run, the
-    // printing waits for its end.
+    // dialog, with the page range, to a printer or to the PDF file the dialog chose (see
+    // printing.h). During a run, the printing waits for its end.
     void print();
+
+    // Runs `action` once the run in progress has ended (now when none runs): false when the run
+    // was stopped, and then the action is dropped.
+    void whenGenerated(std::function<void()> action);
+    // The page setup of the last run (the device's copy, with the document's information).
+    const reporting::PageSetup& pageSetup() const { return m_device.pageSetup(); }
+
+    // Looks for `text` from the top of the page shown; true when found. An empty text clears
+    // the marks.
+    bool findText(const QString& text);
+    bool findNext();
+    bool findPrevious();
+    const QString& searchText() const { return m_searchText; }
+    // The match in focus (page -1: none).
+    const TextMatch& currentMatch() const { return m_match; }
+    // The matches marked on the page shown.
+    const std::vector<TextMatch>& pageMatches() const { return m_pageMatches; }
+
+    void zoomIn() { zoomStep(1); }
+    void zoomOut() { zoomStep(-1); }
+    void zoomStep(int steps);
 
     void setZoomSetting(ZoomSetting setting);
     ZoomSetting zoomSetting() const { return m_zoomSetting; }
@@ -121,6 +149,10 @@ private:
     void generationFinished(bool ok);
     void buildOutline();
     void outlineClicked(QTreeWidgetItem* item);
+    bool findFrom(int page, int item, int start, bool forward);
+    std::vector<TextMatch> matchesOn(int pageIndex);
+    void markPage();
+    void runPendingActions(bool ok);
 
     reporting::Report* m_report = nullptr;
     reporting::PageList m_pages;
@@ -137,6 +169,13 @@ private:
     std::function<bool()> m_stopCondition;
     ZoomSetting m_zoomSetting = ZoomSetting::PageWidth;
     int m_percent = 100;
+    std::vector<std::function<void()>> m_whenGenerated;
+    QString m_searchText;
+    QString m_folded;
+    TextMatch m_match;
+    std::vector<TextMatch> m_pageMatches;
+    std::unique_ptr<reporting::TextMetrics> m_metrics;
+    const reporting::Resources* m_metricsFor = nullptr;
 
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_side = nullptr;

@@ -46,7 +46,8 @@ class FocusHooks
 public:
     virtual ~FocusHooks() = default;
     // Runs before the exit handler. Returning false keeps the focus in the control, without an
-    // error, and the exit handler does not run.
+    // error, and the exit handler does not run. A check that has told the user why may raise
+    // instead, as an exit handler does: the focus stays and the action that moved it stops.
     virtual bool exitCheck() { return true; }
     // Run when the focus enters the control within its window: before and after the entry
     // handler (not when the window merely becomes active again).

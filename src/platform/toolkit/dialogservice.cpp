@@ -1,10 +1,13 @@
 #include "dialogservice.h"
 
 #include "builtintexts.h"
+#include "printdestinationdialog.h"
 #include "tapplication.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -159,6 +162,10 @@ std::optional<QString> QtDialogService::saveFileName(const FileDialogRequest& re
 
 bool QtDialogService::printDialog(QPrinter& printer, const PrintDialogRequest& request)
 {
+    if (!request.pdfFileName.isEmpty()) {
+        PrintDestinationDialog dialog(printer, request, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, request.pageRange);
     if (request.pageRange)
@@ -174,6 +181,29 @@ void QtDialogService::setClipboardText(const QString& text)
 QString QtDialogService::clipboardText()
 {
     return QGuiApplication::clipboard()->text();
+}
+
+bool isPdfFileChoice(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+bool ChoosePrintDestination(QPrinter& printer, const PrintDialogRequest& request)
+{
+    PrintDialogRequest asked = request;
+    for (;;) {
+        if (!dialogService().printDialog(printer, asked))
+            return false;
+        if (!isPdfFileChoice(printer) || !QFileInfo::exists(printer.outputFileName()))
+            return true;
+        const QString question = QStringLiteral("O arquivo '%1' já existe. Deseja substituí-lo?")
+                                     .arg(QDir::toNativeSeparators(printer.outputFileName()));
+        if (MessageDlg(question, mtConfirmation, mbYes | mbNo) == mrYes)
+            return true;
+        asked.pdfFileName = printer.outputFileName();
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    }
 }
 
 DialogService& dialogService()

@@ -65,7 +65,17 @@ struct PrintDialogRequest
     bool pageRange = false; // the user may choose a page range
     int minPage = 1;
     int maxPage = 9999;
+    // Non-empty: "Arquivo PDF" is offered as a destination beside the installed printers (the
+    // first one when there are none), with this file name to start from. Chosen, the printer
+    // comes back with the PDF output format and the file name (isPdfFileChoice).
+    QString pdfFileName;
 };
+
+// Whether the print dialog's choice on `printer` is the "Arquivo PDF" destination.
+bool isPdfFileChoice(const QPrinter& printer);
+// The print dialog of the installed service; when "Arquivo PDF" names a file that exists, asks
+// whether to replace it, and on No shows the dialog again with that name.
+bool ChoosePrintDestination(QPrinter& printer, const PrintDialogRequest& request);
 
 // Title of a message box of a type, from the built-in texts (empty for mtCustom).
 QString messageTitle(TMsgDlgType type);

@@ -77,6 +77,10 @@ bool ScriptedDialogService::printDialog(QPrinter& printer, const PrintDialogRequ
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(answer.fromPage, answer.toPage);
     }
+    if (answer.accepted && !answer.pdfFile.isEmpty() && !request.pdfFileName.isEmpty()) {
+        printer.setOutputFileName(answer.pdfFile);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    }
     return answer.accepted;
 }
 

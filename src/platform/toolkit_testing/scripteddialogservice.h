@@ -27,6 +27,7 @@ struct PrintAnswer
     bool accepted = false;
     int fromPage = 0; // 0: all pages
     int toPage = 0;
+    QString pdfFile; // non-empty: the "Arquivo PDF" destination with this file (when offered)
 };
 
 class ScriptedDialogService : public DialogService

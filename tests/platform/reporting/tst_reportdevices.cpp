@@ -198,12 +198,20 @@ void TestReportDevices::noPrinterInstalled()
     f->report.setDeviceType(QStringLiteral("Printer"));
     bool dialogShown = false;
     f->report.setPrintDialogFunction([&](QPrinter&) { return dialogShown = true; });
+    // The module's own dialog is shown (it offers a PDF file); a printer chosen in it all the
+    // same is refused before anything is read.
     try {
         f->report.print();
         QFAIL("printing without a printer did not fail");
     } catch (const ReportError& e) {
         QCOMPARE(e.message(), QStringLiteral("Nenhuma impressora instalada."));
     }
+    QVERIFY(dialogShown);
+    QCOMPARE(f->data.openCount(), 0);
+    // Without a dialog the missing printer is told at once.
+    dialogShown = false;
+    f->report.setShowPrintDialog(false);
+    QVERIFY_THROWS_EXCEPTION(ReportError, f->report.print());
     QVERIFY(!dialogShown);
     QCOMPARE(f->data.openCount(), 0);
 }
