@@ -1,5 +1,6 @@
 #include "pagefiles.h"
 
+#include "besidetarget.h"
 #include "filesetbeside.h"
 #include "pagelist.h"
 #include "pdfdevice.h"
