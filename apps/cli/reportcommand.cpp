@@ -109,6 +109,8 @@ bool applySwitch(const QString& arg, AdvanceFilter& f)
         {"--numerica", &AdvanceFilter::ordemNumerica, true},
         {"--alfabetica", &AdvanceFilter::ordemNumerica, false},
         {"--rede", &AdvanceFilter::filtraRede, true},
+        {"--detalhado", &AdvanceFilter::detalhado, true},
+        {"--aging", &AdvanceFilter::aging, true},
     };
     for (const Switch& s : switches) {
         if (arg == QLatin1String(s.name)) {
@@ -269,6 +271,10 @@ QString usage()
         "  --analitico | --sintetico          layout (default synthetic)\n"
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
+        "  --detalhado            with --analitico: every document of each advance on a line of\n"
+        "                         its own (\"Analítico com documentos\"; PDF and PNG)\n"
+        "  --aging                with --sintetico: the aging of the pending advances as the\n"
+        "                         last page (PDF and PNG)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
         "                         query whose rows go to the CSV or XLSX (default: the layout's\n"
         "                         main one)\n"
@@ -325,6 +331,13 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
     if (!rows && o.query != QueryChoice::Layout)
         usageError(QStringLiteral(
             "--query chooses the rows of a CSV or XLSX; a PDF or PNG shows the layout"));
+    if (o.filter.detalhado && !o.filter.analitico)
+        usageError(
+            QStringLiteral("--detalhado lists the analytic layout's documents: add --analitico"));
+    if (o.filter.aging && o.filter.analitico)
+        usageError(QStringLiteral("--aging is the synthetic layout's last page: add --sintetico"));
+    if (rows && (o.filter.detalhado || o.filter.aging))
+        usageError(QStringLiteral("--detalhado and --aging shape a PDF or PNG layout"));
     return o;
 }
 

@@ -255,10 +255,16 @@ void TF_RelAcompanhamentoAdiantFornec::buildControls()
     CheckBoxFiltraRede->setObjectName(QStringLiteral("CheckBoxFiltraRede"));
     CheckBoxFiltraRede->setGeometry(kFieldLeft, top, 300, kRowHeight);
 
+    // What the report offers beyond its layouts, in the room under the window's controls.
+    top += step;
+    CheckBoxDetalharDocumentos = new QCheckBox(QStringLiteral("Detalhar documentos"), this);
+    CheckBoxDetalharDocumentos->setObjectName(QStringLiteral("CheckBoxDetalharDocumentos"));
+    CheckBoxDetalharDocumentos->setGeometry(kFieldLeft, top, 160, kRowHeight);
+
     SetTabOrder({DBLookupComboBox1, cxDateEdit1, cxDateEdit2, edtFornecedor, NumEdit2,
                  edtOrdemVenda, edtAnoOrdemCompra, edtNumeroOrdemCompra, cxDateEdit3, cxCheckBox1,
                  cxCheckBox2, cxRadioButton1, cxRadioButton2, rbOrdenacaoAlfabetica,
-                 rbOrdenacaoNumerica, CheckBoxFiltraRede});
+                 rbOrdenacaoNumerica, CheckBoxFiltraRede, CheckBoxDetalharDocumentos});
 }
 
 void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
@@ -341,6 +347,7 @@ report::AdvanceFilter TF_RelAcompanhamentoAdiantFornec::Filter() const
     f.ordemVenda = edtOrdemVenda->Value();
     f.analitico = cxRadioButton1->isChecked();
     f.ordemNumerica = rbOrdenacaoNumerica->isChecked();
+    f.detalhado = CheckBoxDetalharDocumentos->isChecked();
     return f;
 }
 

@@ -103,6 +103,9 @@ public:
     QRadioButton* rbOrdenacaoAlfabetica = nullptr;
     QRadioButton* rbOrdenacaoNumerica = nullptr;
     QCheckBox* CheckBoxFiltraRede = nullptr;
+    // After the window's own controls, off when it opens: "Detalhar documentos" (the analytic
+    // layout with every document of each advance).
+    QCheckBox* CheckBoxDetalharDocumentos = nullptr;
 
 private:
     void buildControls();

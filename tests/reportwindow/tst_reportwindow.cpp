@@ -205,7 +205,8 @@ void TstReportWindow::designState()
     QCOMPARE(m_form->CheckBoxFiltraRede->text(),
              QStringLiteral("Utiliza Filtro de Fornecedores em Rede"));
     // Tab order: company, the two period dates, supplier, account, sales order, year, number,
-    // base date, the check boxes, layout, order, network filter.
+    // base date, the check boxes, layout, order, network filter; after them only the report's
+    // additions, off by default.
     QStringList order;
     for (const auto& control : m_form->TabOrder())
         order << control->objectName();
@@ -213,7 +214,13 @@ void TstReportWindow::designState()
              QStringList({"DBLookupComboBox1", "cxDateEdit1", "cxDateEdit2", "edtFornecedor",
                           "NumEdit2", "edtOrdemVenda", "edtAnoOrdemCompra", "edtNumeroOrdemCompra",
                           "cxDateEdit3", "cxCheckBox1", "cxCheckBox2"}));
-    QCOMPARE(order.last(), QStringLiteral("CheckBoxFiltraRede"));
+    QCOMPARE(order.mid(order.indexOf(QStringLiteral("CheckBoxFiltraRede"))),
+             QStringList({"CheckBoxFiltraRede", "CheckBoxDetalharDocumentos"}));
+    QCOMPARE(m_form->CheckBoxDetalharDocumentos->text(), QStringLiteral("Detalhar documentos"));
+    QVERIFY(!m_form->CheckBoxDetalharDocumentos->isChecked());
+    QVERIFY(!m_form->Filter().detalhado);
+    m_form->CheckBoxDetalharDocumentos->setChecked(true);
+    QVERIFY(m_form->Filter().detalhado);
     QVERIFY(!m_form->B_Exportar->isVisible());
     QVERIFY(!m_form->B_Envia->isVisible());
 }
