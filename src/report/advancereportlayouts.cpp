@@ -1,5 +1,6 @@
 #include "advancereportlayouts.h"
 
+#include "advanceaging.h"
 #include "advancequeries.h"
 #include "analyticlayout.h"
 #include "documentlinescursor.h"
@@ -10,6 +11,8 @@
 #include "u_keldo.h"
 
 #include "tfield.h"
+
+#include <cmath>
 #include "aliases.h"
 #include "querypipeline.h"
 
@@ -172,6 +175,47 @@ void AdvanceReportLayouts::setCheckBoxes(const AdvanceFilter& filter)
         myCheckBox3().setChecked(filter.pendentes);
         myCheckBox4().setChecked(filter.compensados);
     }
+}
+
+namespace {
+
+// An amount of the aging page; a bucket with nothing in it stays blank.
+QString agingAmount(double amount, bool blankWhenZero)
+{
+    if (blankWhenZero && std::abs(amount) < 0.005)
+        return {};
+    return format::FormatFloat(QStringLiteral("#,0.00;-#,0.00"), amount);
+}
+
+// A supplier's name cut to the column, so that each supplier keeps one line in every column.
+QString agingSupplier(const QString& name)
+{
+    constexpr int kLongest = 60;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QChar(0x2026);
+}
+
+} // namespace
+
+void AdvanceReportLayouts::setAging(const AdvanceAging* aging)
+{
+    SyntheticLayout& s = d->synthetic;
+    s.aging->setVisible(aging != nullptr);
+    if (!aging)
+        return;
+    s.agingTitle->setCaption(QStringLiteral("Aging dos adiantamentos pendentes em ") +
+                             format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), aging->dataBase));
+    std::array<QStringList, 7> columns;
+    auto addLine = [&columns](const QString& name, const AgingAmounts& amounts, bool blanks) {
+        columns[0] << name;
+        for (int b = 0; b < kAgingBuckets; ++b)
+            columns[std::size_t(b) + 1] << agingAmount(amounts.buckets[std::size_t(b)], blanks);
+        columns[6] << agingAmount(amounts.total(), false);
+    };
+    for (const SupplierAging& supplier : aging->suppliers)
+        addLine(agingSupplier(supplier.descricaoFornecedor), supplier.amounts, true);
+    addLine(QStringLiteral("TOTAL"), aging->total, false);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        s.agingColumns[c]->setLines(columns[c]);
 }
 
 void AdvanceReportLayouts::setPrintDateTime(std::optional<double> when)

@@ -23,6 +23,7 @@
 
 namespace keldo::report {
 
+struct AdvanceAging;
 struct AdvanceFilter;
 class ReportQueries;
 
@@ -58,6 +59,9 @@ public:
     // the detailed layout's own pair), for the synthetic one myCheckBox3 and 4, from the
     // filter's pending and compensated choices. The other layout's boxes keep their state.
     void setCheckBoxes(const AdvanceFilter& filter);
+
+    // The synthetic layout's aging page: shown with these figures, or hidden (nullptr).
+    void setAging(const AdvanceAging* aging);
 
     // A fixed print date-time (days since 30/12/1899) on both layouts' page footers, for
     // repeatable output; nullopt: the clock at each run.

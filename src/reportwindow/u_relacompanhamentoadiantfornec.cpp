@@ -260,11 +260,15 @@ void TF_RelAcompanhamentoAdiantFornec::buildControls()
     CheckBoxDetalharDocumentos = new QCheckBox(QStringLiteral("Detalhar documentos"), this);
     CheckBoxDetalharDocumentos->setObjectName(QStringLiteral("CheckBoxDetalharDocumentos"));
     CheckBoxDetalharDocumentos->setGeometry(kFieldLeft, top, 160, kRowHeight);
+    CheckBoxIncluirAging = new QCheckBox(QStringLiteral("Incluir aging"), this);
+    CheckBoxIncluirAging->setObjectName(QStringLiteral("CheckBoxIncluirAging"));
+    CheckBoxIncluirAging->setGeometry(kFieldLeft + 170, top, 160, kRowHeight);
 
     SetTabOrder({DBLookupComboBox1, cxDateEdit1, cxDateEdit2, edtFornecedor, NumEdit2,
                  edtOrdemVenda, edtAnoOrdemCompra, edtNumeroOrdemCompra, cxDateEdit3, cxCheckBox1,
                  cxCheckBox2, cxRadioButton1, cxRadioButton2, rbOrdenacaoAlfabetica,
-                 rbOrdenacaoNumerica, CheckBoxFiltraRede, CheckBoxDetalharDocumentos});
+                 rbOrdenacaoNumerica, CheckBoxFiltraRede, CheckBoxDetalharDocumentos,
+                 CheckBoxIncluirAging});
 }
 
 void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
@@ -347,7 +351,10 @@ report::AdvanceFilter TF_RelAcompanhamentoAdiantFornec::Filter() const
     f.ordemVenda = edtOrdemVenda->Value();
     f.analitico = cxRadioButton1->isChecked();
     f.ordemNumerica = rbOrdenacaoNumerica->isChecked();
-    f.detalhado = CheckBoxDetalharDocumentos->isChecked();
+    // Each addition belongs to one layout: the documents to the analytic, the aging to the
+    // synthetic; the other layout runs as it always has.
+    f.detalhado = f.analitico && CheckBoxDetalharDocumentos->isChecked();
+    f.aging = !f.analitico && CheckBoxIncluirAging->isChecked();
     return f;
 }
 

@@ -104,8 +104,10 @@ public:
     QRadioButton* rbOrdenacaoNumerica = nullptr;
     QCheckBox* CheckBoxFiltraRede = nullptr;
     // After the window's own controls, off when it opens: "Detalhar documentos" (the analytic
-    // layout with every document of each advance).
+    // layout with every document of each advance) and "Incluir aging" (the synthetic layout's
+    // aging page).
     QCheckBox* CheckBoxDetalharDocumentos = nullptr;
+    QCheckBox* CheckBoxIncluirAging = nullptr;
 
 private:
     void buildControls();

@@ -214,13 +214,23 @@ void TstReportWindow::designState()
              QStringList({"DBLookupComboBox1", "cxDateEdit1", "cxDateEdit2", "edtFornecedor",
                           "NumEdit2", "edtOrdemVenda", "edtAnoOrdemCompra", "edtNumeroOrdemCompra",
                           "cxDateEdit3", "cxCheckBox1", "cxCheckBox2"}));
-    QCOMPARE(order.mid(order.indexOf(QStringLiteral("CheckBoxFiltraRede"))),
-             QStringList({"CheckBoxFiltraRede", "CheckBoxDetalharDocumentos"}));
+    QCOMPARE(
+        order.mid(order.indexOf(QStringLiteral("CheckBoxFiltraRede"))),
+        QStringList({"CheckBoxFiltraRede", "CheckBoxDetalharDocumentos", "CheckBoxIncluirAging"}));
     QCOMPARE(m_form->CheckBoxDetalharDocumentos->text(), QStringLiteral("Detalhar documentos"));
+    QCOMPARE(m_form->CheckBoxIncluirAging->text(), QStringLiteral("Incluir aging"));
     QVERIFY(!m_form->CheckBoxDetalharDocumentos->isChecked());
+    QVERIFY(!m_form->CheckBoxIncluirAging->isChecked());
     QVERIFY(!m_form->Filter().detalhado);
+    QVERIFY(!m_form->Filter().aging);
+    // Each addition goes with its layout only.
     m_form->CheckBoxDetalharDocumentos->setChecked(true);
+    m_form->CheckBoxIncluirAging->setChecked(true);
+    QVERIFY(!m_form->Filter().detalhado);
+    QVERIFY(m_form->Filter().aging);
+    m_form->cxRadioButton1->setChecked(true);
     QVERIFY(m_form->Filter().detalhado);
+    QVERIFY(!m_form->Filter().aging);
     QVERIFY(!m_form->B_Exportar->isVisible());
     QVERIFY(!m_form->B_Envia->isVisible());
 }
