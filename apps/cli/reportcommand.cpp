@@ -8,6 +8,7 @@
 #include "advancereportlayouts.h"
 #include "formatting.h"
 #include "planilharelatorio.h"
+#include "reportworkbook.h"
 #include "tdatabase.h"
 #include "tparam.h"
 #include "tquery.h"
@@ -259,6 +260,9 @@ QString usage()
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
         "  --output FILE.xlsx     the same rows in a workbook, sheet \"Relatório\"\n"
+        "  --relatorio            with an .xlsx output: the report itself, sheets \"Relatório\"\n"
+        "                         (lines per supplier with subtotals), \"Documentos\" and\n"
+        "                         \"Aging\"\n"
         "  --empresa N            company (0: every allowed company; default 0)\n"
         "  --fornecedor N         supplier (0: all; default 0)\n"
         "  --empenho N            accounting commitment account (0: all; default 0)\n"
@@ -302,6 +306,10 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
             o.rawCsv = true;
             continue;
         }
+        if (arg == QLatin1String("--relatorio")) {
+            o.reportWorkbook = true;
+            continue;
+        }
         if (!arg.startsWith(QLatin1String("--")))
             usageError(QStringLiteral("unexpected argument '%1'").arg(arg));
         if (i + 1 >= args.size())
@@ -336,6 +344,9 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
             QStringLiteral("--detalhado lists the analytic layout's documents: add --analitico"));
     if (o.filter.aging && o.filter.analitico)
         usageError(QStringLiteral("--aging is the synthetic layout's last page: add --sintetico"));
+    if (o.reportWorkbook && (o.format != OutputFormat::Xlsx || o.query != QueryChoice::Layout))
+        usageError(QStringLiteral("--relatorio writes the report as a workbook: an .xlsx output, "
+                                  "without --query"));
     if (rows && (o.filter.detalhado || o.filter.aging))
         usageError(QStringLiteral("--detalhado and --aging shape a PDF or PNG layout"));
     return o;
@@ -357,6 +368,8 @@ int run(const Options& options, std::FILE* err, bool progress)
         if (options.format == OutputFormat::Csv) {
             writeCsvFile(chosenQuery(run, options), options.output,
                          options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
+        } else if (options.format == OutputFormat::Xlsx && options.reportWorkbook) {
+            exporting::writeReportWorkbook(run, options.filter, options.output);
         } else if (options.format == OutputFormat::Xlsx) {
             exporting::TXLSReadWriteII5 xls;
             exporting::GravarPlanilhaRelatorio(chosenQuery(run, options), xls, options.output);
