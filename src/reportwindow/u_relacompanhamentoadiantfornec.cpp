@@ -304,7 +304,7 @@ void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
 void TF_RelAcompanhamentoAdiantFornec::routePrintDialogs()
 {
     // Printing asks through the module's dialog service, with a page range.
-    for (report::TppReport* layout : {&ppReport1(), &ppReport2()})
+    for (report::TppReport* layout : {&ppReport1(), &ppReport2(), &Layouts().detailedReport()})
         layout->setPrintDialogFunction([](QPrinter& printer) {
             toolkit::PrintDialogRequest request;
             request.pageRange = true;

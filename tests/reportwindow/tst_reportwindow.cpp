@@ -16,6 +16,7 @@
 #include "tparam.h"
 #include "tdatetime.h"
 #include "printerdevice.h"
+#include "band.h"
 #include "report.h"
 #include "viewer.h"
 #include "tapplication.h"
@@ -23,6 +24,7 @@
 #include "tdblookupcombobox.h"
 #include "scripteddialogservice.h"
 #include "advancereport.h"
+#include "advancereportlayouts.h"
 #include "reportqueries.h"
 #include "u_relacompanhamentoadiantfornec.h"
 
@@ -116,6 +118,7 @@ private slots:
     void periodCheck();
     void previewAndRefusedSecondClick();
     void imprimePrints();
+    void additionsReachTheirLayouts();
     void shownAgainKeepsTheFocusRules();
 
 private:
@@ -591,6 +594,38 @@ void TstReportWindow::imprimePrints()
                  .Value()
                  .toString(),
              QStringLiteral("S"));
+}
+
+// "Detalhar documentos" prints the detailed analytic layout, through the same print dialog
+// service; "Incluir aging" gives the synthetic layout its aging page.
+void TstReportWindow::additionsReachTheirLayouts()
+{
+    ScopedDialogService dialogs;
+    setPeriod();
+    const bool printer = keldo::reportviewer::PrinterDevice::printerInstalled();
+    m_form->CheckBoxDetalharDocumentos->setChecked(true);
+    m_form->CheckBoxIncluirAging->setChecked(true);
+    QTest::mouseClick(m_form->cxRadioButton1, Qt::LeftButton); // analytic
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_COMPARE(m_form->Layouts().detailedReport().deviceType(), QStringLiteral("Printer"));
+    QCOMPARE(m_form->ppReport1().deviceType(), QStringLiteral("Screen"));
+    QCOMPARE(int(dialogs->printRequests().size()), printer ? 1 : 0);
+    QVERIFY(!m_form->ActionRunning());
+
+    QTest::mouseClick(m_form->cxRadioButton2, Qt::LeftButton); // synthetic
+    dialogs->clear();
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_COMPARE(m_form->ppReport2().deviceType(), QStringLiteral("Printer"));
+    QVERIFY(m_form->ppReport2().band(keldo::reporting::BandKind::Appendix)->visible());
+    QVERIFY(!m_form->ActionRunning());
+    m_form->CheckBoxIncluirAging->setChecked(false);
+    dialogs->clear();
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->ActionRunning());
+    QVERIFY(!m_form->ppReport2().band(keldo::reporting::BandKind::Appendix)->visible());
 }
 
 void TstReportWindow::shownAgainKeepsTheFocusRules()
