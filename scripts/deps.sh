@@ -20,13 +20,13 @@ build_packages=(
     help2man
 )
 # The fuzz targets (clang and its run time), the ODBC driver and the sqlite3 shell the tests run
-# statements through, the tools that read PDF and XLSX output back, the display of the window
-# tests with a window manager and the tools that close windows through it, the formatting check
-# and the package check.
+# statements through, the tools that read PDF and XLSX output back (and LibreOffice's Calc, which
+# recalculates the report's workbook), the display of the window tests with a window manager and
+# the tools that close windows through it, the formatting check and the package check.
 test_packages=(
     clang libclang-rt-14-dev
     sqlite3 unixodbc odbcinst libsqliteodbc
-    poppler-utils qpdf python3-openpyxl
+    poppler-utils qpdf python3-openpyxl libreoffice-calc-nogui
     xvfb xauth openbox wmctrl xdotool
     clang-format
     lintian

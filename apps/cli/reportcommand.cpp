@@ -8,6 +8,7 @@
 #include "advancereportlayouts.h"
 #include "formatting.h"
 #include "planilharelatorio.h"
+#include "reportworkbook.h"
 #include "tdatabase.h"
 #include "tparam.h"
 #include "tquery.h"
@@ -109,6 +110,8 @@ bool applySwitch(const QString& arg, AdvanceFilter& f)
         {"--numerica", &AdvanceFilter::ordemNumerica, true},
         {"--alfabetica", &AdvanceFilter::ordemNumerica, false},
         {"--rede", &AdvanceFilter::filtraRede, true},
+        {"--detalhado", &AdvanceFilter::detalhado, true},
+        {"--aging", &AdvanceFilter::aging, true},
     };
     for (const Switch& s : switches) {
         if (arg == QLatin1String(s.name)) {
@@ -280,6 +283,9 @@ QString usage()
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
         "  --output FILE.xlsx     the same rows in a workbook, sheet \"Relatório\"\n"
+        "  --relatorio            with an .xlsx output: the report itself, sheets \"Relatório\"\n"
+        "                         (lines per supplier with subtotals), \"Documentos\" and\n"
+        "                         \"Aging\"\n"
         "  --empresa N            company (0: every allowed company; default 0)\n"
         "  --fornecedor N         supplier (0: all; default 0)\n"
         "  --empenho N            accounting commitment account (0: all; default 0)\n"
@@ -292,6 +298,10 @@ QString usage()
         "  --analitico | --sintetico          layout (default synthetic)\n"
         "  --alfabetica | --numerica          order of suppliers (default numeric)\n"
         "  --rede                 supplier-network filter (default off)\n"
+        "  --detalhado            with --analitico: every document of each advance on a line of\n"
+        "                         its own (\"Analítico com documentos\"; PDF and PNG)\n"
+        "  --aging                with --sintetico: the aging of the pending advances as the\n"
+        "                         last page (PDF and PNG)\n"
         "  --query relatorio|subrelatorio|sintetico\n"
         "                         query whose rows go to the CSV or XLSX (default: the layout's\n"
         "                         main one)\n"
@@ -317,6 +327,10 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
             continue;
         if (arg == QLatin1String("--raw-csv")) {
             o.rawCsv = true;
+            continue;
+        }
+        if (arg == QLatin1String("--relatorio")) {
+            o.reportWorkbook = true;
             continue;
         }
         if (!arg.startsWith(QLatin1String("--")))
@@ -346,6 +360,16 @@ Options parseArguments(const QStringList& args, report::TDateTime today)
     if (!rows && o.query != QueryChoice::Layout)
         usageError(QStringLiteral(
             "--query chooses the rows of a CSV or XLSX; a PDF or PNG shows the layout"));
+    if (o.filter.detalhado && !o.filter.analitico)
+        usageError(
+            QStringLiteral("--detalhado lists the analytic layout's documents: add --analitico"));
+    if (o.filter.aging && o.filter.analitico)
+        usageError(QStringLiteral("--aging is the synthetic layout's last page: add --sintetico"));
+    if (o.reportWorkbook && (o.format != OutputFormat::Xlsx || o.query != QueryChoice::Layout))
+        usageError(QStringLiteral("--relatorio writes the report as a workbook: an .xlsx output, "
+                                  "without --query"));
+    if (rows && (o.filter.detalhado || o.filter.aging))
+        usageError(QStringLiteral("--detalhado and --aging shape a PDF or PNG layout"));
     return o;
 }
 
@@ -365,6 +389,8 @@ int run(const Options& options, std::FILE* err, bool progress)
         if (options.format == OutputFormat::Csv) {
             writeCsvFile(chosenQuery(run, options), options.output,
                          options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
+        } else if (options.format == OutputFormat::Xlsx && options.reportWorkbook) {
+            exporting::writeReportWorkbook(run, options.filter, options.output);
         } else if (options.format == OutputFormat::Xlsx) {
             exporting::TXLSReadWriteII5 xls;
             exporting::GravarPlanilhaRelatorio(chosenQuery(run, options), xls, options.output);

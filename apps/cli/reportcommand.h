@@ -3,11 +3,12 @@
 // (the filter window's meanings and defaults), output by file extension: CSV (the rows of one
 // report query in keldo-sql's CSV form), PDF (the chosen layout as the preview shows it) or PNG
 // (one numbered file per page of that layout) or XLSX (the rows of that query in the workbook
-// the report windows' spreadsheet export writes). Exit status 0 on success, 1 on a database error
-// (its message on stderr), 2 on a usage error or a filter the report refuses (its message). An
-// output that is the database file itself (by any name: a link, another path), for PNG any page
-// of the output's name there is now, is a usage error; so is an output (or page) that is a FIFO,
-// a device or a socket: only regular files are replaced.
+// the report windows' spreadsheet export writes, or with --relatorio the report as a workbook).
+// Exit status 0 on success, 1 on a database error (its message on stderr), 2 on a usage error or a
+// filter the report refuses (its message). An output that is the database file itself (by any
+// name: a link, another path), for PNG any page of the output's name there is now, is a usage
+// error; so is an output (or page) that is a FIFO, a device or a socket: only regular files are
+// replaced.
 
 #include "advancefilter.h"
 #include "connectionoptions.h"
@@ -58,6 +59,9 @@ struct Options
     double currentCompany = 1;
     QString user;
     bool rawCsv = false; // CSV text cells exactly as stored, not made safe for spreadsheets
+    // XLSX only: the report itself (lines per supplier with subtotals, documents, aging) instead
+    // of one query's rows.
+    bool reportWorkbook = false;
 };
 
 // `today` fills the dates that are not given and the purchase-order year. Throws

@@ -6,6 +6,7 @@
 // the peak resident memory of each, the pages and the size of the PDF. Never fails on time.
 
 #include "benchdata.h"
+#include "benchprocess.h"
 
 #include "advancereport.h"
 #include "databasefile.h"
@@ -16,11 +17,8 @@
 #include "tdatetime.h"
 #include "tquery.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +29,8 @@ using namespace keldo;
 
 namespace {
 
-struct Run
-{
-    double wall = 0, cpu = 0, peakMb = 0;
-    bool ok = false;
-};
+using bench::measure;
+using bench::Run;
 
 const char* const kFrom = "01/01/2024";
 const char* const kTo = "31/12/2024";
@@ -59,40 +54,6 @@ void dataRun(const std::string& path)
     });
     if (seen < 0)
         std::abort();
-}
-
-// Runs `child` in a child process (fork; exec inside it or not) and takes its figures.
-template <class F> Run measure(F child)
-{
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return run;
-    if (pid == 0) {
-        int status = 0;
-        try {
-            child();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "run failed: %s\n", e.what());
-            status = 1;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakMb = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-std::filesystem::path commandBeside()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "keldo-report";
 }
 
 int pdfPages(const std::string& pdf)
@@ -123,7 +84,7 @@ int main(int argc, char** argv)
         counts.push_back(std::atoll(argv[i]));
     if (counts.empty())
         counts = {10000, 100000};
-    const std::filesystem::path command = commandBeside();
+    const std::filesystem::path command = bench::commandBeside();
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::printf("%-9s %8s %8s %8s %8s %8s %8s %10s\n", "part", "advances", "wall s", "cpu s",
                 "peak MB", "pages", "PDF MB", "cpu/page");

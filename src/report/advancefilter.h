@@ -27,6 +27,11 @@ struct AdvanceFilter
     double ordemVenda = 0;        // 0: no sales-order restriction
     bool analitico = false;       // false: synthetic layout
     bool ordemNumerica = true;    // false: alphabetical order by supplier name
+    // Beyond the two layouts, both off by default: the analytic layout with every document of
+    // each advance on its own line, and the aging of the pending advances as the synthetic
+    // layout's last page.
+    bool detalhado = false;
+    bool aging = false;
 };
 
 // The filter window's defaults for a given day: the three dates on that day, the purchase-order

@@ -3,6 +3,8 @@
 #include "advancereportlayouts.h"
 #include "reportqueries.h"
 
+#include "tquery.h"
+
 namespace keldo::report {
 
 PeriodRefused::PeriodRefused(const QString& message)
@@ -34,12 +36,32 @@ void AdvanceReport::accept(const AdvanceFilter& filter)
 reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
 {
     accept(filter);
-    if (m_filter.analitico)
+    if (m_filter.analitico) {
         m_queries->prepareAnalytic();
-    else
+        m_layouts->setAging(nullptr);
+    } else {
+        if (m_filter.aging) {
+            const AdvanceAging aging = readAging(filter);
+            m_layouts->setAging(&aging);
+        } else {
+            m_layouts->setAging(nullptr);
+        }
         m_queries->prepareSynthetic();
+    }
     m_layouts->setCheckBoxes(m_filter);
     return m_layouts->layoutFor(m_filter);
+}
+
+AdvanceAging AdvanceReport::readAging(const AdvanceFilter& filter)
+{
+    accept(filter);
+    m_queries->prepareAdvanceList();
+    struct CloseAtEnd
+    {
+        db::TQuery& query;
+        ~CloseAtEnd() { query.Close(); }
+    } closer{m_queries->Q_Relatorio};
+    return computeAging(m_queries->Q_Relatorio, m_filter.dataBase);
 }
 
 db::TQuery& AdvanceReport::prepareRows(const AdvanceFilter& filter, ReportRows rows)

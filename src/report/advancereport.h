@@ -10,6 +10,7 @@
 // raised before anything is read; errors of the data layer (EDatabaseError) propagate unchanged
 // and leave the run usable for the next prepare().
 
+#include "advanceaging.h"
 #include "advancefilter.h"
 
 #include <QString>
@@ -60,12 +61,17 @@ public:
     AdvanceReport(const AdvanceReport&) = delete;
     AdvanceReport& operator=(const AdvanceReport&) = delete;
 
-    // The run: returns the layout `filter` chooses (the analytic ppReport1 or the synthetic
-    // ppReport2) with its data read and its check boxes set.
+    // The run: returns the layout `filter` chooses (the analytic ppReport1, the detailed
+    // analytic layout or the synthetic ppReport2) with its data read and its check boxes set;
+    // the synthetic layout with the aging page when the filter asks for it (the advance list is
+    // then read too).
     reporting::Report& prepare(const AdvanceFilter& filter);
     // A file of rows: the period check and the data step `rows` belongs to (the analytic one
     // opens both of its lists, as a run does); returns that query open.
     db::TQuery& prepareRows(const AdvanceFilter& filter, ReportRows rows);
+
+    // The aging of the pending advances for `filter` (period check, then the advance list).
+    AdvanceAging readAging(const AdvanceFilter& filter);
 
     // The period check alone (PeriodRefused), for a caller that refuses a filter before it
     // connects; prepare() and prepareRows() make it too.

@@ -1,7 +1,9 @@
 #include "advancereportlayouts.h"
 
+#include "advanceaging.h"
 #include "advancequeries.h"
 #include "analyticlayout.h"
+#include "documentlinescursor.h"
 #include "reportqueries.h"
 #include "syntheticlayout.h"
 
@@ -9,6 +11,8 @@
 #include "u_keldo.h"
 
 #include "tfield.h"
+
+#include <cmath>
 #include "aliases.h"
 #include "querypipeline.h"
 
@@ -20,8 +24,13 @@ struct AdvanceReportLayouts::Private
         : queries(q), pipeline1(q.Q_Relatorio, QStringLiteral("ppDBPipeline1")),
           pipeline2(q.Q_RelatorioSintetico, QStringLiteral("ppDBPipeline2")),
           pipeline3(q.Q_SubRelatorio, QStringLiteral("ppDBPipeline3")),
-          report1(QStringLiteral("ppReport1")), report2(QStringLiteral("ppReport2"))
+          report1(QStringLiteral("ppReport1")), report2(QStringLiteral("ppReport2")),
+          detailedLines(QStringLiteral("ppDBPipelineDocumentos")),
+          detailedReport(QStringLiteral("ppReportDocumentos"))
     {
+        detailedLines.setCursor(
+            std::make_unique<DocumentLinesCursor>(q.Q_Relatorio, q.Q_SubRelatorio));
+        detailedLines.setCloseDataSource(true);
         // The advance list is open only while the analytic report is generated; the document
         // list and the synthetic summary stay open until the next run closes them.
         pipeline1.setCloseDataSource(true);
@@ -35,8 +44,11 @@ struct AdvanceReportLayouts::Private
     QueryPipeline pipeline3;
     TppReport report1;
     TppReport report2;
+    TppDBPipeline detailedLines;
+    TppReport detailedReport;
     AnalyticLayout analytic;
     SyntheticLayout synthetic;
+    AnalyticLayout detailed;
 };
 
 namespace {
@@ -112,6 +124,7 @@ AdvanceReportLayouts::AdvanceReportLayouts(ReportQueries& queries)
 {
     d->analytic = buildAnalyticLayout(d->report1, d->pipeline1, d->pipeline3);
     d->synthetic = buildSyntheticLayout(d->report2, d->pipeline2);
+    d->detailed = buildDetailedLayout(d->detailedReport, d->detailedLines, d->pipeline3);
 
     d->report1.BeforePrint = [this] { ppReport1BeforePrint(); };
     d->report2.BeforePrint = [this] { ppReport2BeforePrint(); };
@@ -135,6 +148,14 @@ AdvanceReportLayouts::AdvanceReportLayouts(ReportQueries& queries)
     a.Variable2->OnCalc = [&a](QVariant& value) {
         value = a.DBCalc2->Value() - a.DBCalc3->Value() - a.DBCalc4->Value();
     };
+    d->detailedReport.BeforePrint = [this] { detailedReportBeforePrint(); };
+    AnalyticLayout& e = d->detailed;
+    e.Variable1->OnCalc = [&e](QVariant& value) {
+        value = e.DBCalc1->Value() - e.DBCalc7->Value() - e.DBCalc8->Value();
+    };
+    e.Variable2->OnCalc = [&e](QVariant& value) {
+        value = e.DBCalc2->Value() - e.DBCalc3->Value() - e.DBCalc4->Value();
+    };
 }
 
 AdvanceReportLayouts::~AdvanceReportLayouts() = default;
@@ -149,9 +170,16 @@ TppReport& AdvanceReportLayouts::ppReport2()
     return d->report2;
 }
 
+TppReport& AdvanceReportLayouts::detailedReport()
+{
+    return d->detailedReport;
+}
+
 TppReport& AdvanceReportLayouts::layoutFor(const AdvanceFilter& filter)
 {
-    return filter.analitico ? d->report1 : d->report2;
+    if (!filter.analitico)
+        return d->report2;
+    return filter.detalhado ? d->detailedReport : d->report1;
 }
 
 TppDBPipeline& AdvanceReportLayouts::ppDBPipeline1()
@@ -191,7 +219,10 @@ TmyCheckBox& AdvanceReportLayouts::myCheckBox4()
 
 void AdvanceReportLayouts::setCheckBoxes(const AdvanceFilter& filter)
 {
-    if (filter.analitico) {
+    if (filter.analitico && filter.detalhado) {
+        d->detailed.myCheckBox1->setChecked(filter.pendentes);
+        d->detailed.myCheckBox2->setChecked(filter.compensados);
+    } else if (filter.analitico) {
         myCheckBox1().setChecked(filter.pendentes);
         myCheckBox2().setChecked(filter.compensados);
     } else {
@@ -200,10 +231,52 @@ void AdvanceReportLayouts::setCheckBoxes(const AdvanceFilter& filter)
     }
 }
 
+namespace {
+
+// An amount of the aging page; a bucket with nothing in it stays blank.
+QString agingAmount(double amount, bool blankWhenZero)
+{
+    if (blankWhenZero && std::abs(amount) < 0.005)
+        return {};
+    return format::FormatFloat(QStringLiteral("#,0.00;-#,0.00"), amount);
+}
+
+// A supplier's name cut to the column, so that each supplier keeps one line in every column.
+QString agingSupplier(const QString& name)
+{
+    constexpr int kLongest = 60;
+    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QChar(0x2026);
+}
+
+} // namespace
+
+void AdvanceReportLayouts::setAging(const AdvanceAging* aging)
+{
+    SyntheticLayout& s = d->synthetic;
+    s.aging->setVisible(aging != nullptr);
+    if (!aging)
+        return;
+    s.agingTitle->setCaption(QStringLiteral("Aging dos adiantamentos pendentes em ") +
+                             format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), aging->dataBase));
+    std::array<QStringList, 7> columns;
+    auto addLine = [&columns](const QString& name, const AgingAmounts& amounts, bool blanks) {
+        columns[0] << name;
+        for (int b = 0; b < kAgingBuckets; ++b)
+            columns[std::size_t(b) + 1] << agingAmount(amounts.buckets[std::size_t(b)], blanks);
+        columns[6] << agingAmount(amounts.total(), false);
+    };
+    for (const SupplierAging& supplier : aging->suppliers)
+        addLine(agingSupplier(supplier.descricaoFornecedor), supplier.amounts, true);
+    addLine(QStringLiteral("TOTAL"), aging->total, false);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        s.agingColumns[c]->setLines(columns[c]);
+}
+
 void AdvanceReportLayouts::setPrintDateTime(std::optional<double> when)
 {
     d->report1.setPrintDateTime(when);
     d->report2.setPrintDateTime(when);
+    d->detailedReport.setPrintDateTime(when);
 }
 
 TppImage& AdvanceReportLayouts::ppImage1()
@@ -243,6 +316,17 @@ void AdvanceReportLayouts::ppReport2BeforePrint()
     showDate(d->synthetic.txtDATA_FINAL, filter.dataFinal);
     fetchLogoOnce(ppImage2());
     ppNomeUsuario1().setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
+}
+
+void AdvanceReportLayouts::detailedReportBeforePrint()
+{
+    const AdvanceFilter& filter = d->queries.filter();
+    AnalyticLayout& e = d->detailed;
+    showDate(e.txtDATA_INICIAL, filter.dataInicial);
+    showDate(e.txtDATA_FINAL, filter.dataFinal);
+    showDate(e.txtDATA_BASE, filter.dataBase);
+    fetchLogoOnce(*e.ppImage1);
+    e.ppNomeUsuario2->setCaption(QStringLiteral("Usuário: ") + data::UsuarioBanco());
 }
 
 void AdvanceReportLayouts::ppDBText4Print()

@@ -1,10 +1,11 @@
 #pragma once
-// The two layouts of the supplier-advance report: ppReport1, the analytic report (advances per
-// supplier, each line with its first document), and ppReport2, the synthetic report (one line
-// per supplier and company), with their pipelines over the report queries and their print-time
-// handlers. The report window holds one of these beside its ReportQueries; the report command
-// and the benchmarks build one without a window. Nothing here names a widget: the layouts need
-// the engine and Qt Gui only.
+// The layouts of the supplier-advance report: ppReport1, the analytic report (advances per
+// supplier, each line with its first document), ppReport2, the synthetic report (one line per
+// supplier and company), and the detailed analytic report (every document of each advance on a
+// line of its own), with their pipelines over the report queries and their print-time handlers. The
+// report window holds one of these beside its ReportQueries; the report command and the benchmarks
+// build one without a window. Nothing here names a widget: the layouts need the engine and Qt Gui
+// only.
 //
 // Ownership: owns both layouts, their bands and components, and the three pipelines; the
 // queries are the run's (AdvanceReport) and must outlive this object. The run prepares the
@@ -22,6 +23,7 @@
 
 namespace keldo::report {
 
+struct AdvanceAging;
 struct AdvanceFilter;
 class ReportQueries;
 
@@ -37,7 +39,11 @@ public:
     TppReport& ppReport1();
     // Synthetic layout over ppDBPipeline2 (Q_RelatorioSintetico).
     TppReport& ppReport2();
-    // ppReport1 when the filter asks for the analytic layout, else ppReport2.
+    // "Analítico com documentos": the analytic bands over the advance list and the document
+    // list read together (DocumentLinesCursor); the same queries as ppReport1.
+    TppReport& detailedReport();
+    // ppReport1 when the filter asks for the analytic layout (the detailed one when it also asks
+    // for the documents), else ppReport2.
     TppReport& layoutFor(const AdvanceFilter& filter);
 
     TppDBPipeline& ppDBPipeline1();
@@ -49,10 +55,13 @@ public:
     TmyCheckBox& myCheckBox2();
     TmyCheckBox& myCheckBox3();
     TmyCheckBox& myCheckBox4();
-    // What the run does with the check boxes: for the analytic layout myCheckBox1 and 2, for the
-    // synthetic one myCheckBox3 and 4, from the filter's pending and compensated choices. The
-    // other layout's boxes keep their state.
+    // What the run does with the check boxes: for the analytic layout myCheckBox1 and 2 (and
+    // the detailed layout's own pair), for the synthetic one myCheckBox3 and 4, from the
+    // filter's pending and compensated choices. The other layout's boxes keep their state.
     void setCheckBoxes(const AdvanceFilter& filter);
+
+    // The synthetic layout's aging page: shown with these figures, or hidden (nullptr).
+    void setAging(const AdvanceAging* aging);
 
     // A fixed print date-time (days since 30/12/1899) on both layouts' page footers, for
     // repeatable output; nullopt: the clock at each run.
@@ -69,6 +78,7 @@ public:
     void ppReport1BeforePrint();
     void ppReport2BeforePrint();
     void ppDBText4Print();
+    void detailedReportBeforePrint();
 
 private:
     struct Private;

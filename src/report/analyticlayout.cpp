@@ -1,5 +1,6 @@
 #include "analyticlayout.h"
 
+#include "documentlinescursor.h"
 #include "layoutbuilding.h"
 
 #include "aliases.h"
@@ -43,14 +44,30 @@ void columnTitles(TppBand* band, const QString& prefix, double top)
               c.width, 3.5, arial(8, true), c.alignment);
 }
 
-void buildTitle(TppReport& report, TppDBPipeline& p, AnalyticLayout& out)
+// What tells the detailed layout from the analytic one.
+struct Variant
+{
+    QString title;
+    double titleLeft;
+    QString advanceBreak;
+    bool advanceOutline;
+    bool balanceFromLines; // the running balance from the traversed rows, not the documents
+};
+
+const Variant kAnalytic{QStringLiteral("Acompanhamento de Adiantamento a Fornecedores - Analítico"),
+                        110.9, QStringLiteral("CHAVE"), false, false};
+// The longer title keeps its right edge; one outline node per advance line.
+const Variant kDetailed{
+    QStringLiteral("Acompanhamento de Adiantamento a Fornecedores - Analítico com documentos"),
+    60.9, DocumentLinesCursor::advanceField(), true, true};
+
+void buildTitle(TppReport& report, TppDBPipeline& p, const Variant& v, AnalyticLayout& out)
 {
     TppBand* t = report.createBand(BandKind::Title, 48.4);
     out.ppImage1 = t->add<TppImage>(QStringLiteral("ppImage1"));
     out.ppImage1->setGeometry(2.6, 0, 37.0, 14.8);
-    label(t, QStringLiteral("ppLabelTitulo"),
-          QStringLiteral("Acompanhamento de Adiantamento a Fornecedores - Analítico"), 110.9, 5.0,
-          170.1, 6.0, arial(14, true), Alignment::Right);
+    label(t, QStringLiteral("ppLabelTitulo"), v.title, v.titleLeft, 5.0, 281.0 - v.titleLeft, 6.0,
+          arial(14, true), Alignment::Right);
     rule(t, QStringLiteral("ppLineTitulo"), 15.9, kWidth);
 
     const FontSpec lbl = arial(10, true, true), fld = arial(10, false, true);
@@ -127,16 +144,17 @@ void buildSupplierGroup(TppReport& report, TppDBPipeline& p, AnalyticLayout& out
     out.Variable1 = variable(f, QStringLiteral("Variable1"), 177.3, 1.3, 17.5, 3.5, bold, kBalance);
 }
 
-void buildAdvanceGroup(TppReport& report, TppDBPipeline& p)
+void buildAdvanceGroup(TppReport& report, TppDBPipeline& p, const Variant& v)
 {
-    TppGroup* g = report.addGroup(&p, QStringLiteral("CHAVE"));
+    TppGroup* g = report.addGroup(&p, v.advanceBreak);
     g->setKeepTogether(true);
-    g->setOutline(false);
+    g->setOutline(v.advanceOutline);
     g->header()->setHeight(0);
     g->footer()->setHeight(0);
 }
 
-void buildDetail(TppReport& report, TppDBPipeline& p, TppDBPipeline& docs, AnalyticLayout& out)
+void buildDetail(TppReport& report, TppDBPipeline& p, TppDBPipeline& docs, const Variant& v,
+                 AnalyticLayout& out)
 {
     TppBand* d = report.createBand(BandKind::Detail, 4.5);
     d->setDynamicHeight(true);
@@ -160,7 +178,8 @@ void buildDetail(TppReport& report, TppDBPipeline& p, TppDBPipeline& docs, Analy
         ->setBlankWhenZero(true);
     field("ppDBText10", docs, "RESARCIDO", 146.8, 25.4, Alignment::Right, kAmount)
         ->setBlankWhenZero(true);
-    field("ppDBText11", docs, "SALDO", 177.3, 17.5, Alignment::Right, kAmount);
+    field("ppDBText11", v.balanceFromLines ? p : docs, "SALDO", 177.3, 17.5, Alignment::Right,
+          kAmount);
     TppDBMemo* doc = d->add<TppDBMemo>(QStringLiteral("ppDBMemo1"));
     doc->setGeometry(199.8, top, 34.7, h);
     doc->setFont(f);
@@ -212,20 +231,36 @@ void setUpAdvancePage(TppReport& report)
     report.setDeviceType(QStringLiteral("Screen"));
 }
 
-AnalyticLayout buildAnalyticLayout(TppReport& report, TppDBPipeline& advances,
-                                   TppDBPipeline& documents)
+namespace {
+
+AnalyticLayout build(TppReport& report, TppDBPipeline& advances, TppDBPipeline& documents,
+                     const Variant& variant)
 {
     AnalyticLayout out;
     setUpAdvancePage(report);
     report.setDataPipeline(&advances);
-    buildTitle(report, advances, out);
+    buildTitle(report, advances, variant, out);
     buildPageHeader(report);
     buildSupplierGroup(report, advances, out);
-    buildAdvanceGroup(report, advances);
-    buildDetail(report, advances, documents, out);
+    buildAdvanceGroup(report, advances, variant);
+    buildDetail(report, advances, documents, variant, out);
     buildPageFooter(report, out);
     buildSummary(report, advances, out);
     return out;
+}
+
+} // namespace
+
+AnalyticLayout buildAnalyticLayout(TppReport& report, TppDBPipeline& advances,
+                                   TppDBPipeline& documents)
+{
+    return build(report, advances, documents, kAnalytic);
+}
+
+AnalyticLayout buildDetailedLayout(TppReport& report, TppDBPipeline& lines,
+                                   TppDBPipeline& documents)
+{
+    return build(report, lines, documents, kDetailed);
 }
 
 } // namespace keldo::report

@@ -34,6 +34,14 @@ struct AnalyticLayout
 AnalyticLayout buildAnalyticLayout(TppReport& report, TppDBPipeline& advances,
                                    TppDBPipeline& documents);
 
+// The detailed analytic layout ("Analítico com documentos"): the same bands over `lines`, a
+// pipeline over a DocumentLinesCursor, so that every document of an advance prints on its own
+// line under the advance's; the advance group breaks on the cursor's ADIANTAMENTO field and
+// makes one outline node per advance. `documents` is the pipeline over the document list the
+// cursor moves. The group and grand totals are the analytic layout's.
+AnalyticLayout buildDetailedLayout(TppReport& report, TppDBPipeline& lines,
+                                   TppDBPipeline& documents);
+
 // Page set-up, outline and thumbnails shared by both layouts: A4 landscape, 6.35 mm margins.
 void setUpAdvancePage(TppReport& report);
 

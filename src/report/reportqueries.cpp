@@ -67,6 +67,13 @@ void ReportQueries::prepareSynthetic()
     Q_RelatorioSintetico.Open();
 }
 
+void ReportQueries::prepareAdvanceList()
+{
+    Q_Relatorio.Close();
+    setRunParameters(Q_Relatorio, m_filter);
+    Q_Relatorio.Open();
+}
+
 void ReportQueries::forEachAdvance(const AdvanceVisitor& visit)
 {
     Q_Relatorio.Open();

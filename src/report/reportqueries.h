@@ -40,6 +40,8 @@ public:
     void prepareAnalytic();
     // Synthetic step: Q_RelatorioSintetico open with its parameters set.
     void prepareSynthetic();
+    // The advance list alone (the aging's rows): Q_Relatorio open with its parameters set.
+    void prepareAdvanceList();
 
     // After prepareAnalytic: opens the advance list if closed and, for each advance in its order,
     // narrows the document list to that advance (positioned on its first document) and calls the

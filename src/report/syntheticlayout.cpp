@@ -142,6 +142,45 @@ void buildSummary(TppReport& report, TppDBPipeline& p)
     rule(s, QStringLiteral("ppLineTotalBase"), 8.0, kWidth);
 }
 
+void buildAging(TppReport& report, SyntheticLayout& out)
+{
+    TppBand* a = report.createBand(BandKind::Appendix, 22.0);
+    a->setDynamicHeight(true);
+    a->setVisible(false);
+    out.aging = a;
+    out.agingTitle = label(a, QStringLiteral("lblAging"), {}, 6.9, 1.0, 0, 6.0, arial(12, true));
+    rule(a, QStringLiteral("ppLineAgingTopo"), 8.5, kWidth);
+    const double titles = 10.0, lines = 16.4;
+    struct Column
+    {
+        const char* caption;
+        Alignment alignment;
+        double left, width;
+    };
+    const Column columns[] = {
+        {"Fornecedor", Alignment::Left, 6.9, 110.0},
+        {"0 a 30 dias", Alignment::Right, 118.0, 25.0},
+        {"31 a 60 dias", Alignment::Right, 145.0, 25.0},
+        {"61 a 90 dias", Alignment::Right, 172.0, 25.0},
+        {"91 a 180 dias", Alignment::Right, 199.0, 25.0},
+        {"Acima de 180 dias", Alignment::Right, 226.0, 28.0},
+        {"Total", Alignment::Right, 256.0, 27.0},
+    };
+    int n = 0;
+    for (const Column& c : columns) {
+        label(a, QStringLiteral("lblAgingColuna") + QString::number(n + 1),
+              QString::fromUtf8(c.caption), c.left, titles, c.width, kRow, arial(9, true),
+              c.alignment);
+        TppMemo* memo = a->add<TppMemo>(QStringLiteral("memoAging") + QString::number(n + 1));
+        memo->setGeometry(c.left, lines, c.width, 3.6);
+        memo->setFont(arial(9));
+        memo->setAlignment(c.alignment);
+        memo->setStretch(true);
+        out.agingColumns[std::size_t(n++)] = memo;
+    }
+    rule(a, QStringLiteral("ppLineAgingColunas"), 15.3, kWidth);
+}
+
 } // namespace
 
 SyntheticLayout buildSyntheticLayout(TppReport& report, TppDBPipeline& lines)
@@ -154,6 +193,7 @@ SyntheticLayout buildSyntheticLayout(TppReport& report, TppDBPipeline& lines)
     buildDetail(report, lines);
     buildPageFooter(report, out);
     buildSummary(report, lines);
+    buildAging(report, out);
     return out;
 }
 

@@ -257,10 +257,20 @@ void TF_RelAcompanhamentoAdiantFornec::buildControls()
     CheckBoxFiltraRede->setObjectName(QStringLiteral("CheckBoxFiltraRede"));
     CheckBoxFiltraRede->setGeometry(kFieldLeft, top, 300, kRowHeight);
 
+    // What the report offers beyond its layouts, in the room under the window's controls.
+    top += step;
+    CheckBoxDetalharDocumentos = new QCheckBox(QStringLiteral("Detalhar documentos"), this);
+    CheckBoxDetalharDocumentos->setObjectName(QStringLiteral("CheckBoxDetalharDocumentos"));
+    CheckBoxDetalharDocumentos->setGeometry(kFieldLeft, top, 160, kRowHeight);
+    CheckBoxIncluirAging = new QCheckBox(QStringLiteral("Incluir aging"), this);
+    CheckBoxIncluirAging->setObjectName(QStringLiteral("CheckBoxIncluirAging"));
+    CheckBoxIncluirAging->setGeometry(kFieldLeft + 170, top, 160, kRowHeight);
+
     SetTabOrder({DBLookupComboBox1, cxDateEdit1, cxDateEdit2, edtFornecedor, NumEdit2,
                  edtOrdemVenda, edtAnoOrdemCompra, edtNumeroOrdemCompra, cxDateEdit3, cxCheckBox1,
                  cxCheckBox2, cxRadioButton1, cxRadioButton2, rbOrdenacaoAlfabetica,
-                 rbOrdenacaoNumerica, CheckBoxFiltraRede});
+                 rbOrdenacaoNumerica, CheckBoxFiltraRede, CheckBoxDetalharDocumentos,
+                 CheckBoxIncluirAging});
 }
 
 void TF_RelAcompanhamentoAdiantFornec::bindHandlers()
@@ -297,7 +307,7 @@ void TF_RelAcompanhamentoAdiantFornec::routePrintDialogs()
 {
     // Printing asks through the module's dialog service, with a page range and a PDF file named
     // after the layout's title as a destination.
-    for (report::TppReport* layout : {&ppReport1(), &ppReport2()})
+    for (report::TppReport* layout : {&ppReport1(), &ppReport2(), &Layouts().detailedReport()})
         layout->setPrintDialogFunction([layout](QPrinter& printer) {
             toolkit::PrintDialogRequest request;
             request.pageRange = true;
@@ -346,6 +356,10 @@ report::AdvanceFilter TF_RelAcompanhamentoAdiantFornec::Filter() const
     f.ordemVenda = edtOrdemVenda->Value();
     f.analitico = cxRadioButton1->isChecked();
     f.ordemNumerica = rbOrdenacaoNumerica->isChecked();
+    // Each addition belongs to one layout: the documents to the analytic, the aging to the
+    // synthetic; the other layout runs as it always has.
+    f.detalhado = f.analitico && CheckBoxDetalharDocumentos->isChecked();
+    f.aging = !f.analitico && CheckBoxIncluirAging->isChecked();
     return f;
 }
 

@@ -104,6 +104,11 @@ public:
     QRadioButton* rbOrdenacaoAlfabetica = nullptr;
     QRadioButton* rbOrdenacaoNumerica = nullptr;
     QCheckBox* CheckBoxFiltraRede = nullptr;
+    // After the window's own controls, off when it opens: "Detalhar documentos" (the analytic
+    // layout with every document of each advance) and "Incluir aging" (the synthetic layout's
+    // aging page).
+    QCheckBox* CheckBoxDetalharDocumentos = nullptr;
+    QCheckBox* CheckBoxIncluirAging = nullptr;
 
 private:
     void buildControls();

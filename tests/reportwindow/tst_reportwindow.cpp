@@ -16,6 +16,7 @@
 #include "tparam.h"
 #include "tdatetime.h"
 #include "printerdevice.h"
+#include "band.h"
 #include "report.h"
 #include "viewer.h"
 #include "tapplication.h"
@@ -158,6 +159,7 @@ private slots:
     void periodCheck();
     void previewAndRefusedSecondClick();
     void imprimePrints();
+    void additionsReachTheirLayouts();
     void shownAgainKeepsTheFocusRules();
     void typedDates_data();
     void typedDates();
@@ -252,7 +254,8 @@ void TstReportWindow::designState()
     QCOMPARE(m_form->CheckBoxFiltraRede->text(),
              QStringLiteral("Utiliza Filtro de Fornecedores em Rede"));
     // Tab order: company, the two period dates, supplier, account, sales order, year, number,
-    // base date, the check boxes, layout, order, network filter.
+    // base date, the check boxes, layout, order, network filter; after them only the report's
+    // additions, off by default.
     QStringList order;
     for (const auto& control : m_form->TabOrder())
         order << control->objectName();
@@ -260,7 +263,23 @@ void TstReportWindow::designState()
              QStringList({"DBLookupComboBox1", "cxDateEdit1", "cxDateEdit2", "edtFornecedor",
                           "NumEdit2", "edtOrdemVenda", "edtAnoOrdemCompra", "edtNumeroOrdemCompra",
                           "cxDateEdit3", "cxCheckBox1", "cxCheckBox2"}));
-    QCOMPARE(order.last(), QStringLiteral("CheckBoxFiltraRede"));
+    QCOMPARE(
+        order.mid(order.indexOf(QStringLiteral("CheckBoxFiltraRede"))),
+        QStringList({"CheckBoxFiltraRede", "CheckBoxDetalharDocumentos", "CheckBoxIncluirAging"}));
+    QCOMPARE(m_form->CheckBoxDetalharDocumentos->text(), QStringLiteral("Detalhar documentos"));
+    QCOMPARE(m_form->CheckBoxIncluirAging->text(), QStringLiteral("Incluir aging"));
+    QVERIFY(!m_form->CheckBoxDetalharDocumentos->isChecked());
+    QVERIFY(!m_form->CheckBoxIncluirAging->isChecked());
+    QVERIFY(!m_form->Filter().detalhado);
+    QVERIFY(!m_form->Filter().aging);
+    // Each addition goes with its layout only.
+    m_form->CheckBoxDetalharDocumentos->setChecked(true);
+    m_form->CheckBoxIncluirAging->setChecked(true);
+    QVERIFY(!m_form->Filter().detalhado);
+    QVERIFY(m_form->Filter().aging);
+    m_form->cxRadioButton1->setChecked(true);
+    QVERIFY(m_form->Filter().detalhado);
+    QVERIFY(!m_form->Filter().aging);
     QVERIFY(!m_form->B_Exportar->isVisible());
     QVERIFY(!m_form->B_Envia->isVisible());
 }
@@ -622,6 +641,38 @@ void TstReportWindow::imprimePrints()
                  .Value()
                  .toString(),
              QStringLiteral("S"));
+}
+
+// "Detalhar documentos" prints the detailed analytic layout, through the same print dialog
+// service; "Incluir aging" gives the synthetic layout its aging page.
+void TstReportWindow::additionsReachTheirLayouts()
+{
+    ScopedDialogService dialogs;
+    setPeriod();
+    const bool printer = keldo::reportviewer::PrinterDevice::printerInstalled();
+    m_form->CheckBoxDetalharDocumentos->setChecked(true);
+    m_form->CheckBoxIncluirAging->setChecked(true);
+    QTest::mouseClick(m_form->cxRadioButton1, Qt::LeftButton); // analytic
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_COMPARE(m_form->Layouts().detailedReport().deviceType(), QStringLiteral("Printer"));
+    QCOMPARE(m_form->ppReport1().deviceType(), QStringLiteral("Screen"));
+    QCOMPARE(int(dialogs->printRequests().size()), printer ? 1 : 0);
+    QVERIFY(!m_form->ActionRunning());
+
+    QTest::mouseClick(m_form->cxRadioButton2, Qt::LeftButton); // synthetic
+    dialogs->clear();
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_COMPARE(m_form->ppReport2().deviceType(), QStringLiteral("Printer"));
+    QVERIFY(m_form->ppReport2().band(keldo::reporting::BandKind::Appendix)->visible());
+    QVERIFY(!m_form->ActionRunning());
+    m_form->CheckBoxIncluirAging->setChecked(false);
+    dialogs->clear();
+    dialogs->queuePrint(PrintAnswer{false});
+    QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->ActionRunning());
+    QVERIFY(!m_form->ppReport2().band(keldo::reporting::BandKind::Appendix)->visible());
 }
 
 void TstReportWindow::shownAgainKeepsTheFocusRules()

@@ -17,7 +17,10 @@ enum class BandKind
     Detail,
     GroupFooter,
     PageFooter,
-    Summary
+    Summary,
+    // After the summary, from a page of its own, without the page header (a table that closes
+    // the report, such as an aging); its stretching memos continue on further pages.
+    Appendix
 };
 
 class Band

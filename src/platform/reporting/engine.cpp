@@ -97,8 +97,8 @@ void Engine::prepare()
                 m_snapshotFields.push_back(c->dataFieldIndex());
         }
     };
-    for (BandKind kind :
-         {BandKind::Title, BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter})
+    for (BandKind kind : {BandKind::Title, BandKind::PageHeader, BandKind::Detail,
+                          BandKind::PageFooter, BandKind::Appendix})
         visitBand(m_report.band(kind), false);
     visitBand(m_report.band(BandKind::Summary), true);
     for (const auto& g : m_report.groups()) {
@@ -135,6 +135,12 @@ void Engine::run()
     m_readPrevious = true;
     if (Band* summary = m_report.band(BandKind::Summary))
         printBand(summary);
+    if (Band* appendix = m_report.band(BandKind::Appendix); appendix && appendix->visible()) {
+        finishPage(false);
+        m_inAppendix = true;
+        startPage();
+        printBand(appendix);
+    }
     finishPage(true);
     for (Device* d : m_devices)
         d->endJob();
@@ -386,8 +392,8 @@ void Engine::startPage()
     if (m_pageNumber == 1)
         printBand(m_report.band(BandKind::Title), false);
     Band* header = m_report.band(BandKind::PageHeader);
-    m_headerPrinted =
-        header && header->visible() && (m_pageNumber > 1 || header->printOnFirstPage());
+    m_headerPrinted = header && header->visible() && !m_inAppendix &&
+                      (m_pageNumber > 1 || header->printOnFirstPage());
     if (m_headerPrinted) {
         m_headerBegin = m_page.items().size();
         printBand(header, false);

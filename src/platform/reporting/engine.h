@@ -86,6 +86,7 @@ private:
     size_t m_headerBegin = 0, m_headerEnd = 0;
     bool m_headerPrinted = false;
     bool m_pageHasBody = false;
+    bool m_inAppendix = false;
 
     std::vector<Group*> m_groups;
     std::vector<int> m_breakIndex;

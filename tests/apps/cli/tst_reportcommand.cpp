@@ -149,6 +149,17 @@ void TestReportCommand::usageErrors_data()
     QTest::newRow("unknown query") << base() + QStringList{"--query", "outra"} << "--query";
     QTest::newRow("unknown option") << base() + QStringList{"--xyz", "1"} << "--xyz";
     QTest::newRow("stray argument") << base() + QStringList{"solto"} << "solto";
+    const QStringList pdf{"--db", "x.db", "--output", "out.pdf"};
+    QTest::newRow("documents of the synthetic layout")
+        << pdf + QStringList{"--sintetico", "--detalhado"} << "--detalhado";
+    QTest::newRow("aging of the analytic layout")
+        << pdf + QStringList{"--analitico", "--aging"} << "--aging";
+    QTest::newRow("documents in a CSV")
+        << base() + QStringList{"--analitico", "--detalhado"} << "--detalhado";
+    QTest::newRow("report workbook as CSV") << base() + QStringList{"--relatorio"} << "--relatorio";
+    QTest::newRow("report workbook of one query")
+        << QStringList{"--db", "x.db", "--output", "r.xlsx", "--relatorio", "--query", "relatorio"}
+        << "--relatorio";
 }
 
 void TestReportCommand::usageErrors()
@@ -345,6 +356,13 @@ void TestReportCommand::pdfOfEachLayout_data()
                                                                "Usuário: ANA",
                                                                "01/07/2024 08:15",
                                                                "< TODOS >"};
+    QTest::newRow("detailed") << "--analitico --detalhado"
+                              << QStringList{"Analítico com documentos", "10 - ZETA COMERCIO",
+                                             "1.000,00", "749,50", "TIT - 90100"};
+    QTest::newRow("synthetic with aging")
+        << "--sintetico --aging"
+        << QStringList{"Fornecedores - Sintético", "Aging dos adiantamentos pendentes em",
+                       "Acima de 180 dias", "749,50"};
 }
 
 void TestReportCommand::pdfOfEachLayout()
@@ -357,8 +375,8 @@ void TestReportCommand::pdfOfEachLayout()
     smallReport(fx);
     const QString dir = QFileInfo(fx.path()).absolutePath();
     const QString out = dir + "/report.pdf";
-    QCOMPARE(runQuietly(
-                 cli::reportcommand::parseArguments(layoutArgs(fx.path(), out) << layout, kToday)),
+    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(
+                 layoutArgs(fx.path(), out) << layout.split(' '), kToday)),
              int(cli::reportcommand::Success));
     QCOMPARE(filesIn(dir), (QStringList{"advances.db", "report.pdf"}));
     QCOMPARE(QFileInfo(out).permissions() & QFile::ReadGroup, QFile::ReadGroup);

@@ -50,6 +50,7 @@ private slots:
     void footerOnNewPageRepeatsItsOwnHeader();
     void memoTallerThanPageContinues();
     void emptyDataSet();
+    void appendixOnPagesOfItsOwn();
     void platformColours_data();
     void platformColours();
 };
@@ -413,6 +414,52 @@ void TestReportEngine::emptyDataSet()
     QCOMPARE(pagesOf(pages, QStringLiteral("Chave")), QString()); // the only page is the last
     QCOMPARE(pagesOf(pages, QStringLiteral("TOTAL")), QStringLiteral("1"));
     QCOMPARE(pagesOf(pages, QStringLiteral("0,00")), QStringLiteral("1,1"));
+}
+
+// The appendix band: after the summary, from a new page, without the page header, its memo
+// continued over further pages; hidden, it prints nothing and takes no page.
+void TestReportEngine::appendixOnPagesOfItsOwn()
+{
+    auto f = makeFixture();
+    const int plainPages = run(f->report).pageCount();
+    Band* appendix = f->report.createBand(BandKind::Appendix, 10);
+    appendix->setDynamicHeight(true);
+    Label* title = appendix->add<Label>(QStringLiteral("anexo"));
+    title->setGeometry(0, 0, 60, 5);
+    title->setCaption(QStringLiteral("Anexo"));
+    Memo* memo = appendix->add<Memo>(QStringLiteral("linhas"));
+    memo->setGeometry(0, 6, 60, 4);
+    FontSpec font;
+    font.family = QStringLiteral("Arial");
+    font.size = 10;
+    memo->setFont(font);
+    title->setFont(font);
+    memo->setStretch(true);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("anexo %1").arg(i);
+    memo->setLines(lines);
+
+    appendix->setVisible(false);
+    QCOMPARE(run(f->report).pageCount(), plainPages);
+    appendix->setVisible(true);
+    const PageList pages = run(f->report);
+    const int first = plainPages + 1;
+    QCOMPARE(pagesOf(pages, QStringLiteral("Anexo")), QString::number(first));
+    QVERIFY(findText(pages, QStringLiteral("TOTAL")).back().page < first);
+    int lastPage = first;
+    double lastY = 0;
+    for (const QString& line : lines) {
+        const auto found = findText(pages, line);
+        QCOMPARE(found.size(), size_t(1));
+        QVERIFY(found[0].page > lastPage || toMm(found[0].item.y) > lastY);
+        lastPage = found[0].page;
+        lastY = toMm(found[0].item.y);
+    }
+    QVERIFY2(lastPage > first, "the memo continues on another page");
+    QCOMPARE(pages.pageCount(), lastPage);
+    for (const Found& header : findText(pages, QStringLiteral("Chave")))
+        QVERIFY(header.page < first);
 }
 
 void TestReportEngine::platformColours_data()
