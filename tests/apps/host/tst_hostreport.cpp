@@ -270,8 +270,12 @@ void TstHostReport::mainWindowClosedWhileLoading()
         bool previewShown = false;
         whenShown(QStringLiteral("F_RelAcompanhamentoAdiantFornec"), [&](QWidget* filter) {
             // The whole year of the generated data, analytic layout.
-            filter->findChild<QDateEdit*>(QStringLiteral("cxDateEdit1"))->setDate({2024, 1, 1});
-            filter->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"))->setDate({2024, 12, 31});
+            for (const auto& [field, date] :
+                 {std::pair{"cxDateEdit1", "01012024"}, std::pair{"cxDateEdit2", "31122024"}}) {
+                QTest::mouseClick(filter->findChild<QWidget*>(QLatin1String(field)),
+                                  Qt::LeftButton);
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(date));
+            }
             QTest::mouseClick(filter->findChild<QAbstractButton*>(QStringLiteral("cxRadioButton1")),
                               Qt::LeftButton);
             whenShown(QStringLiteral("F_Preview"), [&](QWidget* preview) {
