@@ -649,7 +649,6 @@ void TstReportWindow::additionsReachTheirLayouts()
 {
     ScopedDialogService dialogs;
     setPeriod();
-    const bool printer = keldo::reportviewer::PrinterDevice::printerInstalled();
     m_form->CheckBoxDetalharDocumentos->setChecked(true);
     m_form->CheckBoxIncluirAging->setChecked(true);
     QTest::mouseClick(m_form->cxRadioButton1, Qt::LeftButton); // analytic
@@ -657,7 +656,8 @@ void TstReportWindow::additionsReachTheirLayouts()
     QTest::mouseClick(m_form->B_Imprime, Qt::LeftButton);
     QTRY_COMPARE(m_form->Layouts().detailedReport().deviceType(), QStringLiteral("Printer"));
     QCOMPARE(m_form->ppReport1().deviceType(), QStringLiteral("Screen"));
-    QCOMPARE(int(dialogs->printRequests().size()), printer ? 1 : 0);
+    QCOMPARE(int(dialogs->printRequests().size()),
+             1); // with "Arquivo PDF" when there is no printer
     QVERIFY(!m_form->ActionRunning());
 
     QTest::mouseClick(m_form->cxRadioButton2, Qt::LeftButton); // synthetic
