@@ -291,7 +291,8 @@ void TF_Print_Form5::runGuarded(const toolkit::TNotifyEvent& handler, QObject* S
         handler(Sender);
 }
 
-void TF_Print_Form5::Preview(QObject*, TppReport* Report)
+void TF_Print_Form5::Preview(QObject*, TppReport* Report,
+                             std::function<void(const QString&)> saveWorkbook)
 {
     toolkit::TApplication* app = toolkit::Application();
     if (!app)
@@ -307,6 +308,7 @@ void TF_Print_Form5::Preview(QObject*, TppReport* Report)
             }
         }
     } release;
+    F_Preview->SaveWorkbook = std::move(saveWorkbook);
     F_Preview->Execute(Report);
 }
 

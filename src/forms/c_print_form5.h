@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -64,8 +65,10 @@ public:
     void B_ConfiguraClick(QObject* Sender);
 
     // Shows `Report` in the module's preview window; returns when the user closes it. The caller
-    // sets the report's device to "Screen" first.
-    void Preview(QObject* Sender, TppReport* Report);
+    // sets the report's device to "Screen" first. `saveWorkbook`, when given, is how the
+    // preview's "Salvar" writes the report as a workbook (TF_Preview::SaveWorkbook).
+    void Preview(QObject* Sender, TppReport* Report,
+                 std::function<void(const QString&)> saveWorkbook = {});
 
     // The export operations: the export window; the query's rows to a workbook by the
     // spreadsheet component (failures told in a message, nothing raised) or as the office

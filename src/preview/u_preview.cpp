@@ -624,8 +624,10 @@ void TF_Preview::B_SalvarClick(QObject*)
     request.title = QStringLiteral("Salvar relatório");
     request.directory = QFileInfo(DefaultFileName(QStringLiteral("pdf"))).absolutePath();
     request.fileName = DefaultFileName(QStringLiteral("pdf"));
-    request.filter = QStringLiteral("Documento PDF (*.pdf);;Páginas em imagens PNG (*.png);;"
-                                    "Planilha com as linhas do relatório (*.xlsx)");
+    request.filter =
+        QStringLiteral("Documento PDF (*.pdf);;Páginas em imagens PNG (*.png);;") +
+        (SaveWorkbook ? QStringLiteral("Planilha do relatório (*.xlsx)")
+                      : QStringLiteral("Planilha com as linhas do relatório (*.xlsx)"));
     request.defaultSuffix = QStringLiteral("pdf");
     const std::optional<QString> chosen = toolkit::dialogService().saveFileName(request);
     if (!chosen)
@@ -655,6 +657,8 @@ void TF_Preview::SaveTo(const QString& fileName)
         reportviewer::savePdf(ppViewer1->pages(), ppViewer1->pageSetup(), fileName);
     else if (suffix == QLatin1String("png"))
         reportviewer::savePngPages(ppViewer1->pages(), fileName);
+    else if (suffix == QLatin1String("xlsx") && SaveWorkbook)
+        SaveWorkbook(fileName);
     else if (suffix == QLatin1String("xlsx"))
         saveRows(fileName);
     else

@@ -20,6 +20,8 @@
 #include "aliasesfwd.h"
 #include "tform.h"
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QFrame;
@@ -83,6 +85,9 @@ public:
     // Writes the shown report to `fileName`, its form chosen by the suffix (.pdf, .png, .xlsx);
     // errors leave as exceptions.
     void SaveTo(const QString& fileName);
+    // When set, "Salvar" as a workbook writes the report itself through it (the window that ran
+    // the report knows its groups and totals); otherwise the rows of the layout's main query.
+    std::function<void(const QString& fileName)> SaveWorkbook;
     // The file name offered by "Salvar": the report's title in the user's documents folder.
     QString DefaultFileName(const QString& suffix) const;
 

@@ -1,5 +1,7 @@
 #include "u_relacompanhamentoadiantfornec.h"
 
+#include "reportworkbook.h"
+
 #include "u_keldo.h"
 #include "workstationclock.h"
 #include "c_pesquisaglobal5.h"
@@ -568,7 +570,10 @@ void TF_RelAcompanhamentoAdiantFornec::B_VisualizaClick(QObject* Sender)
     }
     if (Sender == B_Visualiza) {
         layout->setDeviceType(QStringLiteral("Screen"));
-        Preview(Sender, layout);
+        // "Salvar" as a workbook in the preview writes this run's report, groups and totals.
+        Preview(Sender, layout, [this](const QString& fileName) {
+            exporting::writeReportWorkbook(*m_report, fileName);
+        });
     } else {
         layout->setDeviceType(QStringLiteral("Printer"));
         layout->Print();

@@ -32,6 +32,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,7 @@ private slots:
     void previewAndRefusedSecondClick();
     void imprimePrints();
     void additionsReachTheirLayouts();
+    void previewSavesTheReportWorkbook();
     void shownAgainKeepsTheFocusRules();
     void typedDates_data();
     void typedDates();
@@ -906,4 +908,42 @@ void TstReportWindow::printDialogPdfIsTheCommandsFile()
 }
 
 QTEST_MAIN(TstReportWindow)
+// The preview's "Salvar" as a workbook, from the report window, writes the run's report (its
+// sheets "Relatório", "Documentos" and "Aging"), not only the rows of the layout's query.
+void TstReportWindow::previewSavesTheReportWorkbook()
+{
+    ScopedDialogService dialogs;
+    setPeriod();
+    QTest::mouseClick(m_form->cxRadioButton1, Qt::LeftButton); // analytic
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("relatorio.xlsx"));
+    dialogs->queueFileName(file);
+    whenPreviewShows(m_form, [&](keldo::forms::TF_Preview* shown) {
+        QPointer<keldo::forms::TF_Preview> preview = shown;
+        if (!preview || !QTest::qWaitForWindowActive(preview) ||
+            !QTest::qWaitFor([&] { return preview->IsExecuted(); }))
+            return;
+        QTest::keyClick(preview->ppViewer1, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(file));
+        QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_form->B_Visualiza, Qt::LeftButton);
+    QTRY_COMPARE(previewWindows(), 0);
+    QVERIFY2(dialogs->messages().empty(), qPrintable(dialogs->texts().join('|')));
+    QCOMPARE(int(dialogs->fileRequests().size()), 1);
+    QVERIFY(dialogs->fileRequests().front().filter.contains(
+        QStringLiteral("Planilha do relatório (*.xlsx)")));
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,zipfile,re;"
+                                 "x=zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode();"
+                                 "print(','.join(re.findall(r'<sheet name=\"([^\"]+)\"',x)))"),
+                  file});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             QStringLiteral("Relatório,Documentos,Aging"));
+}
+
 #include "tst_reportwindow.moc"
