@@ -31,17 +31,23 @@ while [ $# -gt 0 ]; do
 done
 bash "$root/scripts/deps.sh" test
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# unixODBC's driver manager loads its installer library (libodbcinst) when it connects and unloads
+# it before the program ends; what the library keeps for the life of the process is then
+# reported as a leak of an unknown module, which no suppression can name. Linked into every
+# program here, it stays loaded, and the leak check names it (scripts/sanitize.supp).
+link="-fsanitize=address,undefined -Wl,--no-as-needed -lodbcinst"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" \
     -DKELDO_BUILD_TESTS=ON -DKELDO_BUILD_BENCH=OFF -DKELDO_BUILD_FUZZ=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 suppressions="$root/scripts/sanitize.supp"
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
+# strict_string_checks is left off: it reports strndup() of a string shorter than its limit,
+# which is correct C (libxkbcommon does it when the toolkit connects to the X server).
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions"
 export QT_QPA_PLATFORM=offscreen
