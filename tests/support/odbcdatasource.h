@@ -3,9 +3,7 @@
 // private odbcinst.ini and odbc.ini in a temporary folder, named by ODBCSYSINI and ODBCINI for
 // this process and the programs it starts (the system's /etc files are never read or touched).
 // Each data source is a SQLite file with keldo_functions.so as its LoadExt, so that statements
-// the Oracle dialect bridge translates run there. The driver stays loaded once loaded
-// (DontDLClose), so that what it keeps until the program ends is still named as its own when
-// the sanitizers' leak check runs (scripts/sanitize.supp).
+// the Oracle dialect bridge translates run there.
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +30,7 @@ public:
         if (!m_dir.isValid())
             throw std::runtime_error("no temporary folder");
         write(QStringLiteral("odbcinst.ini"),
-              QStringLiteral("[KeldoSQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n"
-                             "DontDLClose=1\n")
+              QStringLiteral("[KeldoSQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n")
                   .arg(driverLibrary()));
         write(QStringLiteral("odbc.ini"), QString());
         qputenv("ODBCSYSINI", m_dir.path().toLocal8Bit());
