@@ -11,7 +11,10 @@
 # - tst_sqliteextension: it loads keldo_functions.so into the sqlite3 shell, a program without the
 #   sanitizers' run time, which an instrumented library cannot be loaded into.
 # Known reports of other people's code are suppressed in scripts/sanitize.supp, each with its
-# reason.
+# reason. Not yet clean: unixODBC's installer library (libodbcinst) keeps an INI cache that it
+# never frees and is unloaded before the program ends, so the ODBC tests report its blocks as
+# leaks of an unknown module, which no suppression can name with the fast unwinder (the Debian
+# 12 library has no __clear_ini_cache to empty it first).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELDO_SANITIZE_DIR:-$root/build-sanitize}"
@@ -31,11 +34,7 @@ while [ $# -gt 0 ]; do
 done
 bash "$root/scripts/deps.sh" test
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-# unixODBC's driver manager loads its installer library (libodbcinst) when it connects and unloads
-# it before the program ends; what the library keeps for the life of the process is then
-# reported as a leak of an unknown module, which no suppression can name. Linked into every
-# program here, it stays loaded, and the leak check names it (scripts/sanitize.supp).
-link="-fsanitize=address,undefined -Wl,--no-as-needed -lodbcinst"
+link="-fsanitize=address,undefined"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
