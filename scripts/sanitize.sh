@@ -11,10 +11,9 @@
 # - tst_sqliteextension: it loads keldo_functions.so into the sqlite3 shell, a program without the
 #   sanitizers' run time, which an instrumented library cannot be loaded into.
 # Known reports of other people's code are suppressed in scripts/sanitize.supp, each with its
-# reason. Not yet clean: unixODBC's installer library (libodbcinst) keeps an INI cache that it
-# never frees and is unloaded before the program ends, so the ODBC tests report its blocks as
-# leaks of an unknown module, which no suppression can name with the fast unwinder (the Debian
-# 12 library has no __clear_ini_cache to empty it first).
+# reason. The leak check unwinds allocations in full (fast_unwind_on_malloc=0): unixODBC's
+# installer library is unloaded before the program ends, and only a full unwinding reaches a
+# frame that is still named (the driver manager's connect) above its unnamed ones.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELDO_SANITIZE_DIR:-$root/build-sanitize}"
@@ -41,13 +40,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launc
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
     -DCMAKE_MODULE_LINKER_FLAGS="$link" \
-    -DKELDO_BUILD_TESTS=ON -DKELDO_BUILD_BENCH=OFF -DKELDO_BUILD_FUZZ=OFF >/dev/null
+    -DKELDO_BUILD_TESTS=ON -DKELDO_BUILD_BENCH=OFF -DKELDO_BUILD_FUZZ=OFF \
+    -DKELDO_TEST_TIME_FACTOR=5 >/dev/null
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"
 suppressions="$root/scripts/sanitize.supp"
 # strict_string_checks is left off: it reports strndup() of a string shorter than its limit,
 # which is correct C (libxkbcommon does it when the toolkit connects to the X server).
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

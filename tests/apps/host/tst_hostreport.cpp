@@ -125,7 +125,7 @@ void TstHostReport::underXvfb()
     child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
                           QStringLiteral("-screen 0 1280x1024x24"),
                           QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(180000));
+    QVERIFY(child.waitForFinished(180000 * KELDO_TEST_TIME_FACTOR));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     const QString err = QString::fromUtf8(child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
