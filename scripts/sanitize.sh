@@ -50,6 +50,9 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initia
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0:fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions"
 export QT_QPA_PLATFORM=offscreen
+# QtTest's own limit per test function (5 minutes) is too short for the slowest window tests
+# with every allocation unwound in full.
+export QTEST_FUNCTION_TIMEOUT=1800000
 cd "$build"
 # Instrumented programs run several times slower: the time limit grows with them.
 ctest --output-on-failure -j 2 --timeout 1800 -E '^tst_sqliteextension$' "$@"
