@@ -820,8 +820,8 @@ void TstReportWindow::refusedDateBlocksTheRun()
     // Corrected, the same button runs the report.
     QTest::keyClicks(m_form->cxDateEdit1, QStringLiteral("01022024"));
     bool previewed = false;
-    QTimer::singleShot(0, m_form, [&] {
-        QPointer<keldo::forms::TF_Preview> preview = keldo::forms::F_Preview;
+    whenPreviewShows(m_form, [&](keldo::forms::TF_Preview* shown) {
+        QPointer<keldo::forms::TF_Preview> preview = shown;
         previewed = preview && QTest::qWaitForWindowActive(preview);
         if (preview)
             QTest::mouseClick(preview->B_Sair, Qt::LeftButton);
