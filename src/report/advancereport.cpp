@@ -36,8 +36,10 @@ void AdvanceReport::accept(const AdvanceFilter& filter)
 reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
 {
     accept(filter);
+    // The layouts read their rows once, in order.
+    const auto reading = ReportQueries::Reading::ForwardOnly;
     if (m_filter.analitico) {
-        m_queries->prepareAnalytic();
+        m_queries->prepareAnalytic(reading);
         m_layouts->setAging(nullptr);
     } else {
         if (m_filter.aging) {
@@ -46,7 +48,7 @@ reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
         } else {
             m_layouts->setAging(nullptr);
         }
-        m_queries->prepareSynthetic();
+        m_queries->prepareSynthetic(reading);
     }
     m_layouts->setCheckBoxes(m_filter);
     return m_layouts->layoutFor(m_filter);
@@ -55,7 +57,7 @@ reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
 AdvanceAging AdvanceReport::readAging(const AdvanceFilter& filter)
 {
     accept(filter);
-    m_queries->prepareAdvanceList();
+    m_queries->prepareAdvanceList(ReportQueries::Reading::ForwardOnly);
     struct CloseAtEnd
     {
         db::TQuery& query;

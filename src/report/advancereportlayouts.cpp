@@ -29,7 +29,7 @@ struct AdvanceReportLayouts::Private
           detailedReport(QStringLiteral("ppReportDocumentos"))
     {
         detailedLines.setCursor(
-            std::make_unique<DocumentLinesCursor>(q.Q_Relatorio, q.Q_SubRelatorio));
+            std::make_unique<DocumentLinesCursor>(q.Q_Relatorio, q.Q_SubRelatorio, q.documents));
         detailedLines.setCloseDataSource(true);
         // The advance list is open only while the analytic report is generated; the document
         // list and the synthetic summary stay open until the next run closes them.
@@ -331,9 +331,7 @@ void AdvanceReportLayouts::detailedReportBeforePrint()
 
 void AdvanceReportLayouts::ppDBText4Print()
 {
-    db::TQuery& relatorio = d->queries.Q_Relatorio;
-    selectAdvanceDocuments(d->queries.Q_SubRelatorio,
-                           relatorio.FieldByName(QStringLiteral("CHAVE")).AsString());
+    d->queries.documents.select();
 }
 
 } // namespace keldo::report

@@ -6,6 +6,7 @@
 #include "tquery.h"
 #include "querypipeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace keldo::report {
@@ -26,8 +27,9 @@ bool sameAmount(double a, double b)
 
 } // namespace
 
-DocumentLinesCursor::DocumentLinesCursor(db::TQuery& relatorio, db::TQuery& subRelatorio)
-    : m_relatorio(relatorio), m_subRelatorio(subRelatorio),
+DocumentLinesCursor::DocumentLinesCursor(db::TQuery& relatorio, db::TQuery& subRelatorio,
+                                         AdvanceDocuments& documents)
+    : m_relatorio(relatorio), m_subRelatorio(subRelatorio), m_documents(documents),
       m_advances(std::make_unique<querypipeline::QueryCursor>(relatorio))
 {
 }
@@ -71,16 +73,8 @@ void DocumentLinesCursor::first()
     for (const char* column : kLineColumns)
         if (db::TField* f = m_relatorio.FindField(QString::fromLatin1(column)))
             m_lineField[std::size_t(f->Index())] = true;
-    // A key with several lines (one title, advance records of different values) shares its
-    // documents out by value; the lines of one key are neighbours in the list.
-    m_splitKeys.clear();
-    QString previous;
-    for (m_relatorio.First(); !m_relatorio.Eof(); m_relatorio.Next()) {
-        const QString key = m_chave->AsString();
-        if (key == previous)
-            m_splitKeys.insert(key);
-        previous = key;
-    }
+    m_runValues.clear();
+    m_runKeys.clear();
     m_advance = 0;
     m_relatorio.First();
     enterAdvance();
@@ -93,17 +87,42 @@ void DocumentLinesCursor::enterAdvance()
     if (m_relatorio.Eof())
         return;
     ++m_advance;
-    const QString key = m_chave->AsString();
-    selectAdvanceDocuments(m_subRelatorio, key);
+    // A key with several lines (one title, advance records of different values) shares its
+    // documents out by value.
+    const bool split = keyHasOtherLines();
+    m_documents.select();
     m_documentValor = m_subRelatorio.FindField(QStringLiteral("VALOR_ADIANTAMENTO"));
     m_compensado = m_subRelatorio.FindField(QStringLiteral("COMPENSADO"));
     m_resarcido = m_subRelatorio.FindField(QStringLiteral("RESARCIDO"));
-    m_shareByValue = m_splitKeys.contains(key) && m_documentValor;
+    m_shareByValue = split && m_documentValor;
     skipForeignDocuments();
     m_hasDocument = !m_subRelatorio.Eof();
     m_balance = m_valor->AsFloat();
     if (m_hasDocument)
         applyDocument();
+}
+
+bool DocumentLinesCursor::keyHasOtherLines()
+{
+    const int row = m_relatorio.HeldRow();
+    std::vector<db::Variant> values = m_documents.heldKey(m_relatorio, row);
+    if (values != m_runValues) {
+        m_runValues = std::move(values);
+        m_runKeys.clear();
+    }
+    const db::Variant key = m_chave->Value();
+    const bool seen = std::find(m_runKeys.begin(), m_runKeys.end(), key) != m_runKeys.end();
+    m_runKeys.push_back(key);
+    if (seen)
+        return true;
+    for (int next = row + 1;; ++next) {
+        if (next >= m_relatorio.HeldRows() && !m_relatorio.HoldMore())
+            return false;
+        if (m_documents.compareHeld(m_relatorio, next, m_runValues) != 0)
+            return false;
+        if (m_relatorio.heldValue(next, m_chave->Index()) == key)
+            return true;
+    }
 }
 
 void DocumentLinesCursor::applyDocument()

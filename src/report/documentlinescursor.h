@@ -12,16 +12,19 @@
 // list's own SALDO runs over all the rows of a title, whatever advance record they belong to, so
 // it cannot end on the balance of a title split into records.
 //
-// The document list is moved along with the rows: it is narrowed to the advance (selectAdvance-
+// The document list is moved along with the rows: it is narrowed to the advance (Advance-
 // Documents) and stands on the row's document, so a pipeline over it reads that document. The
 // documents of a line are those of its key with the line's advanced value (a title split into
-// records of different values has one line per value). Neither query is owned; both must
-// outlive the cursor. Database errors pass through unchanged.
+// records of different values has one line per value; the lines of one key lie in the run of
+// lines with the same sort values, which is all that is looked at to find them). Neither query
+// nor the narrowing is owned; they must outlive the cursor. Both lists may be read forward only.
+// Database errors pass through unchanged.
 
+#include "advancedocuments.h"
 #include "enginenames.h"
+#include "variant.h"
 #include "rowcursor.h"
 
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -37,7 +40,8 @@ namespace keldo::report {
 class DocumentLinesCursor : public reporting::RowCursor
 {
 public:
-    DocumentLinesCursor(db::TQuery& relatorio, db::TQuery& subRelatorio);
+    DocumentLinesCursor(db::TQuery& relatorio, db::TQuery& subRelatorio,
+                        AdvanceDocuments& documents);
     ~DocumentLinesCursor() override;
 
     // The extra fields' names.
@@ -63,6 +67,7 @@ public:
 
 private:
     void enterAdvance();
+    bool keyHasOtherLines();
     bool documentMatches() const;
     void skipForeignDocuments();
     bool lineFieldBlank(int index) const;
@@ -70,6 +75,7 @@ private:
 
     db::TQuery& m_relatorio;
     db::TQuery& m_subRelatorio;
+    AdvanceDocuments& m_documents;
     std::unique_ptr<reporting::RowCursor> m_advances;
     std::vector<bool> m_lineField; // by advance-list field index
     db::TField* m_chave = nullptr;
@@ -79,7 +85,9 @@ private:
     db::TField* m_compensado = nullptr;
     db::TField* m_resarcido = nullptr;
     double m_balance = 0.0;
-    QSet<QString> m_splitKeys;
+    // The sort values of the run of lines the cursor is in, and the keys of its lines so far.
+    std::vector<db::Variant> m_runValues;
+    std::vector<db::Variant> m_runKeys;
     bool m_shareByValue = false;
     long long m_advance = 0;
     int m_documentIndex = 0;

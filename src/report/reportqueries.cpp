@@ -28,7 +28,8 @@ void setUp(db::TQuery& query, const QString& name, const QString& databaseName,
 
 ReportQueries::ReportQueries(const AdvanceFilter& filter, const QString& databaseName,
                              db::Session& session)
-    : Q_Relatorio(session), Q_SubRelatorio(session), Q_RelatorioSintetico(session), m_filter(filter)
+    : Q_Relatorio(session), Q_SubRelatorio(session), Q_RelatorioSintetico(session),
+      documents(Q_Relatorio, Q_SubRelatorio), m_filter(filter)
 {
     setUp(Q_Relatorio, QStringLiteral("Q_Relatorio"), databaseName, relatorioStatement());
     setUp(Q_SubRelatorio, QStringLiteral("Q_SubRelatorio"), databaseName, subRelatorioStatement());
@@ -41,11 +42,16 @@ ReportQueries::ReportQueries(const AdvanceFilter& filter, const QString& databas
     };
 }
 
-void ReportQueries::prepareAnalytic()
+void ReportQueries::prepareAnalytic(Reading reading)
 {
     Q_Relatorio.Close();
-    setRunParameters(Q_Relatorio, m_filter);
     Q_SubRelatorio.Close();
+    // Walking the lists in step needs the database's order to be the walk's.
+    const bool forwardOnly = reading == Reading::ForwardOnly && Q_Relatorio.OrdersAsCompared();
+    Q_Relatorio.SetUniDirectional(forwardOnly);
+    Q_SubRelatorio.SetUniDirectional(forwardOnly);
+    documents.startRun(m_filter.ordemNumerica);
+    setRunParameters(Q_Relatorio, m_filter);
     setRunParameters(Q_SubRelatorio, m_filter);
     // The two lists cost about the same: the document list runs on a companion connection
     // while the advance list runs here.
@@ -60,16 +66,18 @@ void ReportQueries::prepareAnalytic()
     Q_SubRelatorio.SetFiltered(false);
 }
 
-void ReportQueries::prepareSynthetic()
+void ReportQueries::prepareSynthetic(Reading reading)
 {
     Q_RelatorioSintetico.Close();
+    Q_RelatorioSintetico.SetUniDirectional(reading == Reading::ForwardOnly);
     setRunParameters(Q_RelatorioSintetico, m_filter);
     Q_RelatorioSintetico.Open();
 }
 
-void ReportQueries::prepareAdvanceList()
+void ReportQueries::prepareAdvanceList(Reading reading)
 {
     Q_Relatorio.Close();
+    Q_Relatorio.SetUniDirectional(reading == Reading::ForwardOnly);
     setRunParameters(Q_Relatorio, m_filter);
     Q_Relatorio.Open();
 }
@@ -78,9 +86,8 @@ void ReportQueries::forEachAdvance(const AdvanceVisitor& visit)
 {
     Q_Relatorio.Open();
     CloseAtEnd closer{Q_Relatorio};
-    db::TField& chave = Q_Relatorio.FieldByName(QStringLiteral("CHAVE"));
     for (Q_Relatorio.First(); !Q_Relatorio.Eof(); Q_Relatorio.Next()) {
-        selectAdvanceDocuments(Q_SubRelatorio, chave.AsString());
+        documents.select();
         visit(Q_Relatorio, Q_SubRelatorio);
     }
 }

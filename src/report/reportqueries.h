@@ -4,12 +4,16 @@
 // handlers switch the statements' blocks from it when a query opens, and the run's data steps
 // set the parameters from it.
 //
-// The analytic data step opens the advance list and the document list, whole, side by side (the
+// The analytic data step opens the advance list and the document list side by side (the
 // document list on a companion connection of the database when it offers one, see
-// BackgroundOpen); each advance then narrows the document list with the indexed client-side
-// filter on CHAVE, so no query runs per advance. The synthetic step opens its query. Errors of
-// the data layer (EDatabaseError) propagate; the queries stay usable for the next run.
+// BackgroundOpen); each advance then narrows the document list (`documents`), so no query runs
+// per advance. A report's pass reads forward only: the lists are then read a block at a time and
+// walked in step, so that memory does not grow with the rows, when the database orders rows as
+// the walk compares them; otherwise, and for every other use, they are held whole and narrowed by
+// the indexed client-side filter on CHAVE. The synthetic step opens its query. Errors of the data
+// layer (EDatabaseError) propagate; the queries stay usable for the next run.
 
+#include "advancedocuments.h"
 #include "advancefilter.h"
 
 #include "tquery.h"
@@ -36,12 +40,22 @@ public:
     // The filter the before-open handlers read.
     const AdvanceFilter& filter() const { return m_filter; }
 
+    // How a step's queries read: whole (any navigation) or forward only, a block at a time (one
+    // pass, First running the statement again).
+    enum class Reading
+    {
+        Whole,
+        ForwardOnly
+    };
     // Analytic step: both lists open with their parameters set, Q_SubRelatorio unfiltered.
-    void prepareAnalytic();
+    void prepareAnalytic(Reading reading = Reading::Whole);
     // Synthetic step: Q_RelatorioSintetico open with its parameters set.
-    void prepareSynthetic();
+    void prepareSynthetic(Reading reading = Reading::Whole);
     // The advance list alone (the aging's rows): Q_Relatorio open with its parameters set.
-    void prepareAdvanceList();
+    void prepareAdvanceList(Reading reading = Reading::Whole);
+
+    // The document list narrowed to the advance Q_Relatorio stands on.
+    AdvanceDocuments documents;
 
     // After prepareAnalytic: opens the advance list if closed and, for each advance in its order,
     // narrows the document list to that advance (positioned on its first document) and calls the

@@ -20,14 +20,18 @@ namespace keldo::db {
 struct BackgroundOpen::Private
 {
     explicit Private(TQuery& query) : query(query) {}
-    // Waits for the thread; `stop` interrupts its statement first.
-    void wait(bool stop);
+    // Waits for the thread; `stop` interrupts its statement first. The companion is closed
+    // unless kept for a unidirectional query's statement.
+    void wait(bool stop, bool keepCompanion = false);
 
     TQuery& query;
     TDatabase* database = nullptr;
     std::unique_ptr<Connection> companion;
     std::thread worker;
     StatementResult result;
+    // A unidirectional query: its statement on the companion and the first block read.
+    std::unique_ptr<RowStream> stream;
+    std::unique_ptr<ResultSet> firstBlock;
     std::exception_ptr error;
     std::mutex mutex;
     std::condition_variable ended;
@@ -54,9 +58,15 @@ BackgroundOpen::BackgroundOpen(TQuery& query) : d(std::make_unique<Private>(quer
         return;
     // Everything the thread reads is its own copy: the text, the values, the connection.
     d->worker =
-        std::thread([p = d.get(), sql = query.driverText(), values = query.occurrenceValues()] {
+        std::thread([p = d.get(), sql = query.driverText(), values = query.occurrenceValues(),
+                     forwardOnly = query.UniDirectional()] {
             try {
-                p->result = p->companion->run(sql, values, Connection::Mode::Cursor);
+                if (forwardOnly) {
+                    p->stream = p->companion->stream(sql, values);
+                    p->firstBlock = p->stream->fetch(TQuery::kBlockRows);
+                } else {
+                    p->result = p->companion->run(sql, values, Connection::Mode::Cursor);
+                }
             } catch (...) {
                 p->error = std::current_exception();
             }
@@ -78,7 +88,7 @@ bool BackgroundOpen::runsElsewhere() const
     return d->worker.joinable() || d->ranElsewhere;
 }
 
-void BackgroundOpen::Private::wait(bool stop)
+void BackgroundOpen::Private::wait(bool stop, bool keepCompanion)
 {
     if (worker.joinable()) {
         StatementWatch* watch = StatementWatch::current();
@@ -104,6 +114,9 @@ void BackgroundOpen::Private::wait(bool stop)
         }
         worker.join();
     }
+    if (keepCompanion)
+        return;
+    stream.reset();
     companion.reset();
 }
 
@@ -116,9 +129,18 @@ void BackgroundOpen::finish()
         d->query.openWith(d->database->connection(), *d->database);
         return;
     }
-    d->wait(false);
-    if (d->error)
+    d->wait(false, true);
+    if (d->error) {
+        d->stream.reset();
+        d->companion.reset();
         std::rethrow_exception(std::exchange(d->error, nullptr));
+    }
+    if (d->stream) {
+        d->query.completeStreamOpen(std::move(d->stream), std::move(d->companion),
+                                    std::move(d->firstBlock), *d->database);
+        return;
+    }
+    d->companion.reset();
     d->query.completeOpen(std::move(d->result.rows), *d->database);
 }
 

@@ -36,6 +36,13 @@ struct TQuery::Private
 
     TDatabase* database = nullptr; // the database this query is attached to while open
     std::unique_ptr<ResultSet> rows;
+    // A unidirectional query's statement still reading (on its own connection when it was
+    // opened on a companion), whether it has run out and whether a block was let go.
+    bool uniDirectional = false;
+    std::unique_ptr<Connection> streamOwner;
+    std::unique_ptr<RowStream> stream;
+    bool streamEnded = false;
+    bool released = false;
     std::vector<std::unique_ptr<TField>> fields;
     std::vector<std::unique_ptr<KeyIndex>> indexes;
     std::unique_ptr<std::vector<std::uint32_t>> view; // visible rows when filtered
@@ -254,6 +261,12 @@ void TQuery::Open()
 
 void TQuery::openWith(Connection& connection, TDatabase& db)
 {
+    if (d->uniDirectional) {
+        std::unique_ptr<RowStream> stream = connection.stream(driverText(), occurrenceValues());
+        std::unique_ptr<ResultSet> first = stream->fetch(kBlockRows);
+        completeStreamOpen(std::move(stream), nullptr, std::move(first), db);
+        return;
+    }
     StatementResult result =
         connection.run(driverText(), occurrenceValues(), Connection::Mode::Cursor);
     completeOpen(std::move(result.rows), db);
@@ -265,6 +278,129 @@ void TQuery::completeOpen(std::unique_ptr<ResultSet> rows, TDatabase& db)
     notify(TDataEvent::Opened);
     if (AfterOpen)
         AfterOpen(*this);
+}
+
+void TQuery::completeStreamOpen(std::unique_ptr<RowStream> stream,
+                                std::unique_ptr<Connection> owner, std::unique_ptr<ResultSet> first,
+                                TDatabase& db)
+{
+    d->streamEnded = first->rowCount() == 0;
+    d->released = false;
+    d->streamOwner = std::move(owner);
+    d->stream = std::move(stream);
+    completeOpen(std::move(first), db);
+}
+
+bool TQuery::UniDirectional() const
+{
+    return d->uniDirectional;
+}
+
+void TQuery::SetUniDirectional(bool value)
+{
+    if (Active())
+        throw EDatabaseError(
+            prefixed(QStringLiteral("Cannot perform this operation on an open dataset")));
+    d->uniDirectional = value;
+}
+
+void TQuery::checkBidirectional() const
+{
+    if (d->uniDirectional)
+        throw EDatabaseError(
+            prefixed(QStringLiteral("Operation not allowed on a unidirectional dataset")));
+}
+
+bool TQuery::fetchBlock(bool keepHeld)
+{
+    if (!d->stream || d->streamEnded)
+        return false;
+    std::unique_ptr<ResultSet> block = d->stream->fetch(kBlockRows);
+    if (block->rowCount() == 0) {
+        d->streamEnded = true;
+        return false;
+    }
+    for (std::size_t i = 0; i < d->rows->columns.size(); ++i) {
+        Column& column = d->rows->columns[i];
+        if (!keepHeld)
+            column.dropFront(column.size());
+        column.appendRows(std::move(block->columns[i]));
+    }
+    if (!keepHeld)
+        d->released = true;
+    for (auto& index : d->indexes)
+        index.reset();
+    return true;
+}
+
+void TQuery::restartStream()
+{
+    TDatabase& db = *d->database;
+    std::unique_ptr<RowStream> stream = db.connection().stream(driverText(), occurrenceValues());
+    std::unique_ptr<ResultSet> first = stream->fetch(kBlockRows);
+    if (first->columns.size() != d->rows->columns.size())
+        throw EDatabaseError(prefixed(QStringLiteral("The statement's columns changed")));
+    d->stream.reset();
+    d->streamOwner.reset();
+    d->stream = std::move(stream);
+    d->streamEnded = first->rowCount() == 0;
+    d->released = false;
+    for (std::size_t i = 0; i < d->rows->columns.size(); ++i) {
+        d->rows->columns[i].dropFront(d->rows->columns[i].size());
+        d->rows->columns[i].appendRows(std::move(first->columns[i]));
+    }
+    for (auto& index : d->indexes)
+        index.reset();
+    selectVisible();
+}
+
+bool TQuery::HoldMore()
+{
+    checkBrowseMode();
+    if (!fetchBlock(true))
+        return false;
+    // Rows come after those held: the visible ones so far keep their places.
+    selectVisible();
+    return true;
+}
+
+void TQuery::ReleaseRows(int count)
+{
+    checkBrowseMode();
+    checkActive();
+    if (!d->uniDirectional || count <= 0)
+        return;
+    const std::size_t dropped = std::min(std::size_t(count), d->rows->rowCount());
+    const std::size_t current = IsEmpty() ? 0 : currentRow();
+    for (Column& column : d->rows->columns)
+        column.dropFront(dropped);
+    for (auto& index : d->indexes)
+        index.reset();
+    d->released = true;
+    if (d->view || current < dropped) {
+        selectVisible();
+        moveToFirst();
+    } else {
+        d->pos = current - dropped;
+    }
+}
+
+int TQuery::HeldRows() const
+{
+    return d->rows ? int(d->rows->rowCount()) : 0;
+}
+
+Variant TQuery::heldValue(int row, int field) const
+{
+    checkActive();
+    if (row < 0 || std::size_t(row) >= d->rows->rowCount() || field < 0 || field >= FieldCount())
+        throw EDatabaseError(prefixed(QStringLiteral("Record or field index out of range")));
+    return d->rows->columns[std::size_t(field)].value(std::size_t(row));
+}
+
+bool TQuery::OrdersAsCompared()
+{
+    return database().connection().ordersAsCompared();
 }
 
 bool TQuery::execute()
@@ -316,6 +452,11 @@ void TQuery::Close()
     d->fields.clear();
     d->indexes.clear();
     d->rows.reset();
+    // The statement before the connection it may run on.
+    d->stream.reset();
+    d->streamOwner.reset();
+    d->streamEnded = false;
+    d->released = false;
     d->pos = 0;
     d->bof = d->eof = true;
     if (d->database)
@@ -353,6 +494,13 @@ int TQuery::RecordCount() const
 void TQuery::First()
 {
     checkBrowseMode();
+    if (d->uniDirectional && d->released)
+        restartStream();
+    moveToFirst();
+}
+
+void TQuery::moveToFirst()
+{
     d->pos = 0;
     d->bof = true;
     d->eof = IsEmpty();
@@ -362,6 +510,7 @@ void TQuery::First()
 void TQuery::Last()
 {
     checkBrowseMode();
+    checkBidirectional();
     d->pos = IsEmpty() ? 0 : std::size_t(RecordCount() - 1);
     d->eof = true;
     d->bof = IsEmpty();
@@ -377,6 +526,9 @@ void TQuery::Next()
     if (d->pos + 1 < std::size_t(RecordCount())) {
         ++d->pos;
         notify(TDataEvent::Scrolled);
+    } else if (d->uniDirectional && !d->view && fetchBlock(false)) {
+        d->pos = 0;
+        notify(TDataEvent::Scrolled);
     } else {
         d->eof = true;
     }
@@ -385,6 +537,7 @@ void TQuery::Next()
 void TQuery::Prior()
 {
     checkBrowseMode();
+    checkBidirectional();
     if (d->bof)
         return;
     d->eof = false;
@@ -399,6 +552,7 @@ void TQuery::Prior()
 void TQuery::SetRecNo(int recNo)
 {
     checkBrowseMode();
+    checkBidirectional();
     if (IsEmpty())
         return;
     d->pos = std::size_t(std::clamp(recNo, 1, RecordCount()) - 1);
@@ -409,12 +563,14 @@ void TQuery::SetRecNo(int recNo)
 TQuery::TBookmark TQuery::GetBookmark() const
 {
     checkActive();
+    checkBidirectional();
     return IsEmpty() ? -1 : TBookmark(currentRow());
 }
 
 bool TQuery::GotoBookmark(TBookmark bookmark)
 {
     checkBrowseMode();
+    checkBidirectional();
     if (bookmark < 0 || std::size_t(bookmark) >= d->rows->rowCount())
         return false;
     const auto row = std::uint32_t(bookmark);
@@ -434,6 +590,7 @@ bool TQuery::GotoBookmark(TBookmark bookmark)
 bool TQuery::Locate(const QString& fieldName, const Variant& value)
 {
     checkBrowseMode();
+    checkBidirectional();
     TField& field = FieldByName(fieldName);
     for (int i = 0; i < RecordCount(); ++i) {
         const std::size_t row = d->view ? (*d->view)[std::size_t(i)] : std::size_t(i);
@@ -502,13 +659,19 @@ const KeyIndex& TQuery::Private::index(int column)
 
 void TQuery::applyFilter()
 {
+    selectVisible();
+    checkBrowseMode();
+    moveToFirst();
+}
+
+void TQuery::selectVisible()
+{
     d->view.reset();
     if (d->filtered && !d->filterText.trimmed().isEmpty()) {
         const keldo::db::Filter filter(d->filterText);
         d->view = std::make_unique<std::vector<std::uint32_t>>(filter.select(
             *d->rows, [this](int column) -> const KeyIndex& { return d->index(column); }));
     }
-    First();
 }
 
 void TQuery::SetFilter(const QString& text)

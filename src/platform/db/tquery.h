@@ -6,6 +6,13 @@
 // client-side filter (equalities answered from a hash index) and, with cached updates, local
 // edits that never reach the database work on that store. Errors are EDatabaseError carrying the
 // driver's message; a failed Open leaves the query closed.
+//
+// A unidirectional query (SetUniDirectional before Open) reads its rows a block at a time as
+// Next moves on, and holds only the block it stands in: a report's pass over a million rows
+// needs the memory of a few hundred. It moves forward only: Prior, Last, SetRecNo, bookmarks
+// and Locate are refused, and First after the first block was let go runs the statement again.
+// RecordCount, valueAt and a filter see the rows held. A reader that walks it beside another
+// list can hold more rows (HoldMore) and let go of the first ones (ReleaseRows).
 
 #include "session.h"
 #include "tstrings.h"
@@ -24,6 +31,7 @@ namespace keldo::db {
 
 class Connection;
 struct ResultSet;
+class RowStream;
 class TDatabase;
 class TField;
 class TParam;
@@ -82,6 +90,21 @@ public:
     // Opens the query when the statement yields rows, otherwise runs it as ExecSQL does;
     // returns whether the query is now open (command-line tools that take any statement).
     bool execute();
+    bool UniDirectional() const;
+    // Only while the query is closed.
+    void SetUniDirectional(bool value);
+    // Unidirectional only: reads the next block of rows and keeps it after the rows held,
+    // without moving; false when no row was left. ReleaseRows lets go of the first `count` rows
+    // held (never the current one). The held rows are read with heldValue, unfiltered.
+    bool HoldMore();
+    void ReleaseRows(int count);
+    int HeldRows() const;
+    Variant heldValue(int row, int field) const;
+    // The held row the cursor stands on.
+    int HeldRow() const { return int(currentRow()); }
+    // Whether the database ranks ORDER BY values as compareForOrder (variant.h) does, so that
+    // two lists read side by side can be merged by their sort columns here.
+    bool OrdersAsCompared();
     long long RowsAffected() const;
     bool Active() const;
     void SetActive(bool active) { active ? Open() : Close(); }
@@ -141,6 +164,13 @@ private:
     // `db`), or rows already read from it, installed and announced.
     void openWith(Connection& connection, TDatabase& db);
     void completeOpen(std::unique_ptr<ResultSet> rows, TDatabase& db);
+    // A unidirectional open: the stream (on `owner` when that is not the database's own
+    // connection) and its first block.
+    void completeStreamOpen(std::unique_ptr<RowStream> stream, std::unique_ptr<Connection> owner,
+                            std::unique_ptr<ResultSet> first, TDatabase& db);
+    bool fetchBlock(bool keepHeld);
+    void checkBidirectional() const;
+    void restartStream();
     // The statement with '?' markers as the driver receives it, and the values of its markers;
     // throws EDatabaseError for a parameter without a value.
     const QString& driverText() const;
@@ -151,8 +181,13 @@ private:
     TDatabase& database();
     void install(std::unique_ptr<ResultSet> rows, TDatabase& db);
     void applyFilter();
+    void selectVisible();
+    void moveToFirst();
     void checkActive() const;
     void checkBrowseMode();
+
+    // Rows read at a time by a unidirectional query.
+    static constexpr std::size_t kBlockRows = 512;
 
     std::unique_ptr<Private> d;
 };

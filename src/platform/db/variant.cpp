@@ -3,7 +3,9 @@
 #include "errors.h"
 #include "formatting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace keldo::db {
 
@@ -147,6 +149,73 @@ QByteArray Variant::toBytes() const
     if (type() == Type::Blob)
         return std::get<QByteArray>(m_value);
     return toString().toUtf8();
+}
+
+namespace {
+
+int rankForOrder(Variant::Type type)
+{
+    switch (type) {
+    case Variant::Type::Null:
+        return 0;
+    case Variant::Type::Integer:
+    case Variant::Type::Double:
+        return 1;
+    case Variant::Type::DateTime:
+        return 2;
+    case Variant::Type::String:
+        return 3;
+    case Variant::Type::Blob:
+        return 4;
+    }
+    return 5;
+}
+
+// UTF-16 code units ranked as the code points they encode: surrogates after U+FFFF.
+int codePointRank(char16_t unit)
+{
+    return unit >= 0xE000 ? unit - 0x800 : unit >= 0xD800 ? unit + 0x2000 : unit;
+}
+
+template <typename T> int threeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+} // namespace
+
+int compareForOrder(const Variant& a, const Variant& b)
+{
+    const int ra = rankForOrder(a.type()), rb = rankForOrder(b.type());
+    if (ra != rb)
+        return threeWay(ra, rb);
+    switch (a.type()) {
+    case Variant::Type::Null:
+        return 0;
+    case Variant::Type::Integer:
+        if (b.type() == Variant::Type::Integer)
+            return threeWay(a.toInteger(), b.toInteger());
+        return threeWay(a.toDouble(), b.toDouble());
+    case Variant::Type::Double:
+        return threeWay(a.toDouble(), b.toDouble());
+    case Variant::Type::DateTime:
+        return threeWay(a.toDateTime(), b.toDateTime());
+    case Variant::Type::String: {
+        const QString sa = a.toString(), sb = b.toString();
+        const qsizetype n = std::min(sa.size(), sb.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (sa[i] != sb[i])
+                return threeWay(codePointRank(sa[i].unicode()), codePointRank(sb[i].unicode()));
+        return threeWay(sa.size(), sb.size());
+    }
+    case Variant::Type::Blob: {
+        const QByteArray ba = a.toBytes(), bb = b.toBytes();
+        const int c = std::memcmp(ba.constData(), bb.constData(),
+                                  std::size_t(std::min(ba.size(), bb.size())));
+        return c != 0 ? threeWay(c, 0) : threeWay(ba.size(), bb.size());
+    }
+    }
+    return 0;
 }
 
 } // namespace keldo::db

@@ -44,6 +44,7 @@ private slots:
     void staysOnItsConnectionWhenOthersCouldNotSeeTheSameData();
     void errorsComeAtTheirMoment();
     void droppedUnfinishedLeavesTheQueryClosed();
+    void unidirectionalReadsOnOnItsCompanion();
 
 private:
     std::unique_ptr<TQuery> query(const QString& sql);
@@ -184,6 +185,38 @@ void TestBackgroundOpen::droppedUnfinishedLeavesTheQueryClosed()
     QVERIFY(!q->Active());
     q->Open(); // and usable as before
     QCOMPARE(names(*q).size(), 3);
+}
+
+void TestBackgroundOpen::unidirectionalReadsOnOnItsCompanion()
+{
+    m_db->Open();
+    sqlite3* handle = sqlite::nativeHandle(m_db->Handle());
+    QCOMPARE(sqlite3_exec(handle,
+                          "with recursive k(n) as (select 4 union all select n + 1 from k "
+                          "where n < 1500) insert into t select n, 'nome ' || n from k",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    auto q = query("select id, name from t order by id");
+    q->SetUniDirectional(true);
+    BackgroundOpen pending(*q);
+    QVERIFY(pending.runsElsewhere());
+    pending.finish();
+    QVERIFY(q->Active());
+    // The blocks after the first come from the companion, which stays open with the query,
+    // while the query's own connection runs other statements.
+    auto other = query("select count(*) N from t");
+    int rows = 0;
+    for (; !q->Eof(); q->Next()) {
+        QCOMPARE(q->FieldByName("ID").AsInteger(), ++rows);
+        if (rows % 500 == 0) {
+            other->Close();
+            other->Open();
+            QCOMPARE(other->FieldByName("N").AsInteger(), 1500);
+        }
+    }
+    QCOMPARE(rows, 1500);
+    m_db->Close();
+    QVERIFY(!q->Active());
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundOpen)

@@ -11,6 +11,10 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 using namespace keldo::db;
 namespace fmt = keldo::format;
 
@@ -38,8 +42,16 @@ private slots:
     void cachedEditsStayLocal();
     void editsAreRefusedOutsideEditMode();
     void displayTextIntoABuffer();
+    void unidirectionalReadsInBlocks_data();
+    void unidirectionalReadsInBlocks();
+    void unidirectionalGoesForwardOnly();
+    void unidirectionalHoldsAndReleases();
+    void unidirectionalKeepsTypesAcrossBlocks();
 
 private:
+    // Table `seq` with `count` rows: n, a name, n / 4 as a number, a date n days after 2024-01-01,
+    // and a text that is null on every seventh row.
+    void fillSequence(int count);
     std::unique_ptr<TQuery> query(const QString& sql);
     std::unique_ptr<TestDatabase> m_file;
     std::unique_ptr<TDatabase> m_db;
@@ -373,6 +385,150 @@ void TestQuery::displayTextIntoABuffer()
     q->FieldByName("NAME").AsString(QStringLiteral("Zé"));
     q->FieldByName("NAME").DisplayTextTo(buffer);
     QCOMPARE(buffer, QStringLiteral("Zé"));
+}
+
+void TestQuery::fillSequence(int count)
+{
+    const QString script =
+        QStringLiteral("create table seq(n integer, name varchar2(20), quarter number, "
+                       "day date, note varchar2(10));"
+                       "with recursive k(n) as (select 1 where %1 > 0 union all select n + 1 from k "
+                       "where n < %1) insert into seq select n, 'nome ' || n, n / 4.0, "
+                       "datetime('2024-01-01', '+' || n || ' days'), "
+                       "case when n % 7 = 0 then null else 'x' || n end from k;")
+            .arg(count);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(m_file->path().toUtf8().constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+    const QByteArray message = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, message.constData());
+}
+
+void TestQuery::unidirectionalReadsInBlocks_data()
+{
+    QTest::addColumn<int>("count");
+    // Around the block of 512 rows.
+    for (int count : {0, 1, 511, 512, 513, 1537})
+        QTest::addRow("%d rows", count) << count;
+}
+
+void TestQuery::unidirectionalReadsInBlocks()
+{
+    QFETCH(int, count);
+    fillSequence(count);
+    const QString sql = "select n, name, quarter, day, note from seq order by n";
+    auto whole = query(sql);
+    whole->Open();
+    auto stream = query(sql);
+    stream->SetUniDirectional(true);
+    stream->Open();
+    QCOMPARE(stream->IsEmpty(), count == 0);
+    QCOMPARE(stream->Eof(), count == 0);
+    int rows = 0;
+    for (; !stream->Eof(); stream->Next(), whole->Next(), ++rows) {
+        QVERIFY(!whole->Eof());
+        QVERIFY2(stream->HeldRows() <= 512, "one block held");
+        for (int f = 0; f < whole->FieldCount(); ++f) {
+            QCOMPARE(stream->Fields(f).DataType(), whole->Fields(f).DataType());
+            QCOMPARE(stream->Fields(f).DisplayText(), whole->Fields(f).DisplayText());
+            QCOMPARE(stream->Fields(f).IsNull(), whole->Fields(f).IsNull());
+        }
+    }
+    QCOMPARE(rows, count);
+    QVERIFY(whole->Eof());
+    if (count > 0) // at the end it stays on the last row, as a query held whole does
+        QCOMPARE(stream->FieldByName("N").AsInteger(), count);
+    // First runs the statement again once the first block was let go.
+    stream->First();
+    QCOMPARE(stream->Eof(), count == 0);
+    if (count > 0)
+        QCOMPARE(stream->FieldByName("N").AsInteger(), 1);
+}
+
+void TestQuery::unidirectionalGoesForwardOnly()
+{
+    auto q = query("select id, name from t order by id");
+    q->SetUniDirectional(true);
+    q->Open();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q->SetUniDirectional(false));
+    q->Next();
+    const auto refused = [&](const std::function<void()>& move) {
+        try {
+            move();
+        } catch (const EDatabaseError& e) {
+            return QString::fromUtf8(e.what()).contains("unidirectional");
+        }
+        return false;
+    };
+    QVERIFY(refused([&] { q->Prior(); }));
+    QVERIFY(refused([&] { q->Last(); }));
+    QVERIFY(refused([&] { q->SetRecNo(1); }));
+    QVERIFY(refused([&] { q->Locate("NAME", Variant("Ana")); }));
+    QVERIFY(refused([&] { (void)q->GetBookmark(); }));
+    QCOMPARE(q->FieldByName("NAME").AsString(), "Bia");
+    q->Close();
+    q->SetUniDirectional(false);
+    q->Open();
+    q->Last();
+    QCOMPARE(q->FieldByName("NAME").AsString(), "Caio");
+}
+
+void TestQuery::unidirectionalHoldsAndReleases()
+{
+    fillSequence(1200);
+    auto q = query("select n, name from seq order by n");
+    q->SetUniDirectional(true);
+    q->Open();
+    QCOMPARE(q->HeldRows(), 512);
+    QVERIFY(q->HoldMore());
+    QCOMPARE(q->HeldRows(), 1024);
+    QCOMPARE(q->FieldByName("N").AsInteger(), 1); // holding more does not move
+    QCOMPARE(q->heldValue(1023, 0).toInteger(), 1024);
+    // A filter sees the rows held.
+    q->SetFilter("n = 700");
+    q->SetFiltered(true);
+    QCOMPARE(q->RecordCount(), 1);
+    QCOMPARE(q->FieldByName("NAME").AsString(), "nome 700");
+    q->SetFiltered(false);
+    q->ReleaseRows(600);
+    QCOMPARE(q->HeldRows(), 424);
+    QCOMPARE(q->FieldByName("N").AsInteger(), 601); // the current row was let go
+    QCOMPARE(q->heldValue(0, 1).toString(), "nome 601");
+    QVERIFY(q->HoldMore());
+    QCOMPARE(q->HeldRows(), 600);
+    QVERIFY(!q->HoldMore());
+    int last = 0;
+    for (; !q->Eof(); q->Next())
+        last = int(q->FieldByName("N").AsInteger());
+    QCOMPARE(last, 1200);
+    // The first block was let go: First reads from the start again.
+    q->First();
+    QCOMPARE(q->FieldByName("N").AsInteger(), 1);
+}
+
+void TestQuery::unidirectionalKeepsTypesAcrossBlocks()
+{
+    fillSequence(1000);
+    // An untyped expression: whole numbers in the first block, fractions after it.
+    auto q = query("select case when n <= 600 then n else n / 4.0 end x, "
+                   "case when n <= 600 then null else 'texto' end y from seq order by n");
+    q->SetUniDirectional(true);
+    q->Open();
+    QCOMPARE(q->Fields(0).DataType(), ftFloat);
+    QStringList late;
+    for (; !q->Eof(); q->Next())
+        if (q->FieldByName("X").AsFloat() == 249.75)
+            late << q->Fields(0).AsString() << q->Fields(1).AsString();
+    QCOMPARE(late, (QStringList{"249,75", "texto"}));
+    // A column whose values change kind between blocks is an error, not a silent conversion.
+    auto mixed = query("select case when n <= 600 then n else 'texto' end x from seq order by n");
+    mixed->SetUniDirectional(true);
+    mixed->Open();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, [&] {
+        for (; !mixed->Eof(); mixed->Next()) {
+        }
+    }());
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

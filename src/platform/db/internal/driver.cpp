@@ -1,5 +1,8 @@
 #include "driver.h"
 
+#include "errors.h"
+#include "resultset.h"
+
 namespace keldo::db {
 
 Connection::~Connection() = default;
@@ -10,6 +13,40 @@ std::unique_ptr<Connection> Connection::openCompanion()
 }
 
 void Connection::interrupt() {}
+
+RowStream::~RowStream() = default;
+
+namespace {
+
+// Rows already read whole: handed out as one block, then the empty block.
+class WholeResultStream : public RowStream
+{
+public:
+    explicit WholeResultStream(std::unique_ptr<ResultSet> rows) : m_rows(std::move(rows)) {}
+    std::unique_ptr<ResultSet> fetch(std::size_t) override
+    {
+        if (!m_rows)
+            return emptyLike(*m_empty);
+        m_empty = emptyLike(*m_rows);
+        return std::move(m_rows);
+    }
+
+private:
+    std::unique_ptr<ResultSet> m_rows;
+    std::unique_ptr<ResultSet> m_empty;
+};
+
+} // namespace
+
+std::unique_ptr<RowStream> Connection::stream(const QString& sql,
+                                              const std::vector<Variant>& values)
+{
+    StatementResult result = run(sql, values, Mode::Cursor);
+    if (!result.rows)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    return std::make_unique<WholeResultStream>(std::move(result.rows));
+}
 
 Driver::~Driver() = default;
 

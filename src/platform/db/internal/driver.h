@@ -16,6 +16,18 @@ namespace keldo::db {
 
 struct ResultSet;
 
+// A query's rows read a block at a time, in order (a forward-only cursor). It holds its
+// statement on the connection, which must outlive it and may run other statements meanwhile.
+// Errors are EDatabaseError, as from run().
+class RowStream
+{
+public:
+    virtual ~RowStream();
+    // The next rows, at most maxRows of them, finished and typed as the first block was (see
+    // BlockTyping); a block without rows (its columns named and typed all the same) at the end.
+    virtual std::unique_ptr<ResultSet> fetch(std::size_t maxRows) = 0;
+};
+
 struct StatementResult
 {
     std::unique_ptr<ResultSet> rows; // set when the statement produced a cursor
@@ -36,6 +48,13 @@ public:
     };
     virtual StatementResult run(const QString& sql, const std::vector<Variant>& values,
                                 Mode mode) = 0;
+    // A query's rows as a forward-only stream; a statement that yields no rows is refused as
+    // in Mode::Cursor. By default the rows are read whole by run() and handed out in blocks.
+    virtual std::unique_ptr<RowStream> stream(const QString& sql,
+                                              const std::vector<Variant>& values);
+    // Whether ORDER BY ranks values as compareForOrder (variant.h) does. False when the
+    // database's rules (its collation of texts, where it puts nulls) are not known here.
+    virtual bool ordersAsCompared() const { return false; }
     // A second connection to the same database with this one's session state, for reading in
     // another thread while this one is busy; it sees what this one would see. Null when the
     // driver cannot open one (the default) or when this connection holds work another could

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 
 namespace keldo::db {
 
@@ -190,6 +191,118 @@ void Column::finish()
     m_flags.shrink_to_fit();
     m_slots.shrink_to_fit();
     m_buffer.shrink_to_fit();
+}
+
+void Column::finishAs(TFieldType type)
+{
+    const auto refuse = [this](std::size_t row) {
+        const QString cell =
+            m_flags[row] == Integer ? QString::number(qint64(m_slots[row]))
+            : m_flags[row] == Float
+                ? QString::number(std::bit_cast<double>(m_slots[row]), 'g', 17)
+                : QString::fromUtf8(bytes(row).data(), qsizetype(bytes(row).size()));
+        return EDatabaseError(
+            QStringLiteral("Result column %1 changes type between rows: '%2' after rows of "
+                           "another type")
+                .arg(m_name, cell));
+    };
+    switch (type) {
+    case ftDate:
+    case ftDateTime: {
+        const std::size_t bad = convertDates();
+        if (bad < m_flags.size()) {
+            if (declaredDate())
+                throw ENotADate(m_name, m_flags[bad] == Blob
+                                            ? QStringLiteral("<%1 bytes>").arg(bytes(bad).size())
+                                            : QString::fromUtf8(bytes(bad).data(),
+                                                                qsizetype(bytes(bad).size())));
+            throw refuse(bad);
+        }
+        break;
+    }
+    case ftInteger:
+    case ftFloat:
+        for (std::size_t row = 0; row < m_flags.size(); ++row)
+            if (m_flags[row] != Null && m_flags[row] != Integer &&
+                (type == ftInteger || m_flags[row] != Float))
+                throw refuse(row);
+        convertTo(type);
+        break;
+    default:
+        convertTo(type);
+    }
+    m_type = type;
+}
+
+void Column::appendRows(Column&& other)
+{
+    if (m_flags.empty()) {
+        m_flags.swap(other.m_flags);
+        m_slots.swap(other.m_slots);
+        m_buffer.swap(other.m_buffer);
+    } else if (storesBytes()) {
+        for (std::size_t row = 0; row < other.size(); ++row) {
+            m_flags.push_back(other.m_flags[row]);
+            m_slots.push_back(other.isNull(row) ? 0 : storeBytes(other.bytes(row)));
+        }
+    } else {
+        m_flags.insert(m_flags.end(), other.m_flags.begin(), other.m_flags.end());
+        m_slots.insert(m_slots.end(), other.m_slots.begin(), other.m_slots.end());
+    }
+    other.m_flags.clear();
+    other.m_slots.clear();
+    other.m_buffer.clear();
+}
+
+void Column::dropFront(std::size_t count)
+{
+    count = std::min(count, m_flags.size());
+    if (count == m_flags.size()) {
+        m_flags.clear();
+        m_slots.clear();
+        m_buffer.clear();
+        return;
+    }
+    if (storesBytes()) {
+        // The text left is moved to the front of the buffer.
+        std::string kept;
+        for (std::size_t row = count; row < m_flags.size(); ++row) {
+            if (m_flags[row] == Null)
+                continue;
+            const std::string_view b = bytes(row);
+            m_slots[row] = (std::uint64_t(kept.size()) << 32) | b.size();
+            kept.append(b);
+        }
+        m_buffer.swap(kept);
+    }
+    m_flags.erase(m_flags.begin(), m_flags.begin() + std::ptrdiff_t(count));
+    m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(count));
+}
+
+std::unique_ptr<ResultSet> emptyLike(const ResultSet& like)
+{
+    auto empty = std::make_unique<ResultSet>();
+    for (const Column& column : like.columns) {
+        empty->columns.emplace_back(column.name(), column.declaredType());
+        empty->columns.back().finishAs(column.type());
+    }
+    return empty;
+}
+
+void BlockTyping::finish(ResultSet& block)
+{
+    for (std::size_t i = 0; i < block.columns.size(); ++i)
+        finish(i, block.columns[i]);
+}
+
+void BlockTyping::finish(std::size_t index, Column& column)
+{
+    if (index < m_types.size()) {
+        column.finishAs(m_types[index]);
+        return;
+    }
+    column.finish();
+    m_types.push_back(column.type());
 }
 
 bool Column::declaredDate() const

@@ -26,6 +26,7 @@ public:
 
     const QString& name() const { return m_name; }
     TFieldType type() const { return m_type; }
+    const std::string& declaredType() const { return m_declaredType; }
     std::size_t size() const { return m_flags.size(); }
 
     // Reading phase (before finish()).
@@ -35,6 +36,16 @@ public:
     void appendText(std::string_view utf8);
     void appendBlob(std::string_view bytes);
     void finish();
+    // finish() to a type settled before (a later block of a forward-only read takes the first
+    // block's types). Cells that cannot take the type without loss are an EDatabaseError
+    // (ENotADate for a declared date column).
+    void finishAs(TFieldType type);
+
+    // Rows of another finished column of the same type moved or copied after these (the
+    // other column is left empty), and the first `count` rows dropped: the window of rows a
+    // forward-only read holds.
+    void appendRows(Column&& other);
+    void dropFront(std::size_t count);
 
     // Typed access after finish(); the accessor must match the column's storage:
     // number() for ftFloat / ftDateTime / ftDate, integer() for ftInteger, bytes() otherwise.
@@ -84,6 +95,22 @@ struct ResultSet
 {
     std::vector<Column> columns;
     std::size_t rowCount() const { return columns.empty() ? 0 : columns.front().size(); }
+};
+
+// A finished result with `like`'s columns (names, declared and settled types) and no rows.
+std::unique_ptr<ResultSet> emptyLike(const ResultSet& like);
+
+// Finishes the blocks of one forward-only read: the first block settles each column's type as
+// finish() does, the later ones are finished to those types (Column::finishAs).
+class BlockTyping
+{
+public:
+    void finish(ResultSet& block);
+    // One column of a block; the columns of each block in order.
+    void finish(std::size_t index, Column& column);
+
+private:
+    std::vector<TFieldType> m_types;
 };
 
 } // namespace keldo::db

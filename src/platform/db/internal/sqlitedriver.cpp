@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <set>
@@ -136,10 +137,8 @@ bridge::ParamType paramType(const Variant& value)
 using ColumnTypes = std::vector<bridge::ResultColumnType>;
 
 // Each column's type as the statement and the schema say (`types`, when they tell every
-// column), else as SQLite declares it. A date column holding something else is an error that
-// names the table the value came from.
-std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const ColumnTypes& types,
-                                    const SqliteWaits& waits)
+// column), else as SQLite declares it.
+std::unique_ptr<ResultSet> describeColumns(sqlite3_stmt* stmt, const ColumnTypes& types)
 {
     auto rows = std::make_unique<ResultSet>();
     const int count = sqlite3_column_count(stmt);
@@ -151,25 +150,39 @@ std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const Colum
                                    : decl ? std::string(decl)
                                           : std::string());
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int i = 0; i < count; ++i) {
-            Column& col = rows->columns[std::size_t(i)];
-            switch (sqlite3_column_type(stmt, i)) {
+    return rows;
+}
+
+// Steps the statement and appends each row, up to `maxRows` of them; returns whether rows may
+// be left.
+bool appendRows(sqlite3* db, sqlite3_stmt* stmt, ResultSet& rows, std::size_t maxRows,
+                const SqliteWaits& waits)
+{
+    const std::size_t count = rows.columns.size();
+    for (std::size_t n = 0; n < maxRows; ++n) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            throw sqliteError(db, stmt, waits.stopped());
+        for (std::size_t i = 0; i < count; ++i) {
+            Column& col = rows.columns[i];
+            const int c = int(i);
+            switch (sqlite3_column_type(stmt, c)) {
             case SQLITE_INTEGER:
-                col.appendInteger(sqlite3_column_int64(stmt, i));
+                col.appendInteger(sqlite3_column_int64(stmt, c));
                 break;
             case SQLITE_FLOAT:
-                col.appendFloat(sqlite3_column_double(stmt, i));
+                col.appendFloat(sqlite3_column_double(stmt, c));
                 break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                col.appendText(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                col.appendText(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, c))));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                col.appendBlob(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i))));
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+                col.appendBlob(std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, c))));
                 break;
             }
             default:
@@ -177,11 +190,18 @@ std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const Colum
             }
         }
     }
-    if (rc != SQLITE_DONE)
-        throw sqliteError(db, stmt, waits.stopped());
-    for (std::size_t i = 0; i < rows->columns.size(); ++i) {
+    return true;
+}
+
+// Finishes each column read (`finish(index, column)`); a date column holding something else is
+// an error that names the table the value came from.
+template <typename Finish>
+void finishColumns(sqlite3* db, ResultSet& rows, const ColumnTypes& types, Finish finish)
+{
+    const bool typed = types.size() == rows.columns.size();
+    for (std::size_t i = 0; i < rows.columns.size(); ++i) {
         try {
-            rows->columns[i].finish();
+            finish(i, rows.columns[i]);
         } catch (const ENotADate& e) {
             const std::string where =
                 typed ? bridge::tableHolding(db, types[i].sources, e.value().toStdString())
@@ -191,6 +211,15 @@ std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const Colum
             throw EDatabaseError(ENotADate::message(QString::fromStdString(where), e.value()));
         }
     }
+}
+
+std::unique_ptr<ResultSet> readRows(sqlite3* db, sqlite3_stmt* stmt, const ColumnTypes& types,
+                                    const SqliteWaits& waits)
+{
+    auto rows = describeColumns(stmt, types);
+    while (appendRows(db, stmt, *rows, std::size_t(-1), waits)) {
+    }
+    finishColumns(db, *rows, types, [](std::size_t, Column& column) { column.finish(); });
     return rows;
 }
 
@@ -204,20 +233,62 @@ std::shared_ptr<const bridge::Translation> translateOrThrow(const QString& sql)
     }
 }
 
+// A query stepped a block at a time; the statement stays prepared on the connection between
+// blocks.
+class SqliteRowStream : public RowStream
+{
+public:
+    SqliteRowStream(sqlite3* db, sqlite3_stmt* stmt, ColumnTypes types, SqliteWaits& waits)
+        : m_db(db), m_stmt(stmt), m_types(std::move(types)), m_waits(waits)
+    {
+    }
+    ~SqliteRowStream() override { sqlite3_finalize(m_stmt); }
+
+    std::unique_ptr<ResultSet> fetch(std::size_t maxRows) override
+    {
+        if (m_waits.answering())
+            throw connectionBusyError();
+        struct EndRun
+        {
+            SqliteWaits& waits;
+            ~EndRun() { waits.runEnded(); }
+        } endRun{m_waits};
+        auto block = describeColumns(m_stmt, m_types);
+        if (!m_done)
+            m_done = !appendRows(m_db, m_stmt, *block, std::max<std::size_t>(maxRows, 1), m_waits);
+        finishColumns(m_db, *block, m_types,
+                      [this](std::size_t i, Column& column) { m_typing.finish(i, column); });
+        return block;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt;
+    ColumnTypes m_types;
+    SqliteWaits& m_waits;
+    BlockTyping m_typing;
+    bool m_done = false;
+};
+
 class SqliteConnection : public Connection
 {
 public:
     explicit SqliteConnection(const QStringList& params);
     ~SqliteConnection() override;
     StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
+    std::unique_ptr<RowStream> stream(const QString& sql,
+                                      const std::vector<Variant>& values) override;
     std::unique_ptr<Connection> openCompanion() override;
     void interrupt() override { m_waits->interrupt(); }
+    bool ordersAsCompared() const override { return true; }
     sqlite3* db() const { return m_db; }
     void initialize(const std::function<void(sqlite3*)>& init) { init(m_db); }
 
 private:
     StatementResult runOne(const std::string& sql, const std::vector<Variant>& values,
                            bool readCursor, const ColumnTypes& types = {});
+    // The statement prepared with its values bound; null for only blanks or comments.
+    sqlite3_stmt* prepare(const std::string& sql, const std::vector<Variant>& values);
 
     QStringList m_params;
     sqlite3* m_db = nullptr;
@@ -361,21 +432,60 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
     return total;
 }
 
-StatementResult SqliteConnection::runOne(const std::string& sql, const std::vector<Variant>& values,
-                                         bool readCursor, const ColumnTypes& types)
+std::unique_ptr<RowStream> SqliteConnection::stream(const QString& sql,
+                                                    const std::vector<Variant>& values)
+{
+    if (m_waits->answering())
+        throw connectionBusyError();
+    const auto translation = translateOrThrow(sql);
+    if (translation->kind != bridge::StatementKind::Query)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    // A block of several statements is atomic: it runs whole, as run() runs it.
+    if (translation->statements.size() != 1)
+        return Connection::stream(sql, values);
+    struct EndRun
+    {
+        SqliteWaits& waits;
+        ~EndRun() { waits.runEnded(); }
+    } endRun{*m_waits};
+    std::vector<bridge::ParamType> params;
+    for (const Variant& value : values)
+        params.push_back(paramType(value));
+    ColumnTypes types = bridge::resultColumnTypes(*translation, m_db, params);
+    StatementGuard guard;
+    guard.stmt = prepare(translation->statements.front(), values);
+    if (!guard.stmt || sqlite3_column_count(guard.stmt) == 0)
+        throw EDatabaseError(
+            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+    return std::make_unique<SqliteRowStream>(m_db, std::exchange(guard.stmt, nullptr),
+                                             std::move(types), *m_waits);
+}
+
+sqlite3_stmt* SqliteConnection::prepare(const std::string& sql, const std::vector<Variant>& values)
 {
     StatementGuard guard;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &guard.stmt, nullptr) != SQLITE_OK)
         throw sqliteError(m_db, nullptr, m_waits->stopped());
-    StatementResult result;
     if (!guard.stmt) // only blanks or comments
-        return result;
+        return nullptr;
     // The bridge numbers the markers ?1..?n by occurrence, in every statement of a block.
     for (std::size_t n = 0; n < values.size(); ++n) {
         const std::string marker = "?" + std::to_string(n + 1);
         if (const int index = sqlite3_bind_parameter_index(guard.stmt, marker.c_str()))
             bind(m_db, guard.stmt, index, values[n]);
     }
+    return std::exchange(guard.stmt, nullptr);
+}
+
+StatementResult SqliteConnection::runOne(const std::string& sql, const std::vector<Variant>& values,
+                                         bool readCursor, const ColumnTypes& types)
+{
+    StatementGuard guard;
+    guard.stmt = prepare(sql, values);
+    StatementResult result;
+    if (!guard.stmt) // only blanks or comments
+        return result;
     if (readCursor && sqlite3_column_count(guard.stmt) > 0) {
         result.rows = readRows(m_db, guard.stmt, types, *m_waits);
         return result;
