@@ -59,7 +59,7 @@ private:
     };
     // Bounded so that a statement over millions of distinct arguments cannot grow it without
     // end: past the bound the memo starts again empty.
-    static constexpr std::size_t kLimit = 1 << 20;
+    static constexpr std::size_t kLimit = 1 << 16;
     std::unordered_map<Key, MemoValue, Hash> m_values;
 };
 

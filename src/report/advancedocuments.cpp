@@ -42,6 +42,7 @@ void AdvanceDocuments::startRun(bool numericOrder)
     m_advanceFields.clear();
     m_documentFields.clear();
     m_lastAdvance.clear();
+    m_start = 0;
 }
 
 const std::vector<int>& AdvanceDocuments::fieldsOf(db::TQuery& query) const
@@ -99,42 +100,63 @@ void AdvanceDocuments::select()
     selectAdvanceDocuments(m_subRelatorio, chave);
 }
 
+int AdvanceDocuments::compareRows(db::TQuery& query, int a, int b) const
+{
+    for (int field : fieldsOf(query))
+        if (const int c = db::compareForOrder(query.heldValue(a, field), query.heldValue(b, field)))
+            return c;
+    return 0;
+}
+
 void AdvanceDocuments::walkTo(const std::vector<db::Variant>& key)
 {
     db::TQuery& docs = m_subRelatorio;
     docs.SetFiltered(false);
-    // Let go of the rows sorting before the key, checking their order on the way.
-    std::vector<db::Variant> previous;
+    // Rows sorting before the key are passed over (the filter on a key never matches them:
+    // every row of a key has the key's sort values) and let go when more rows must be held.
     for (;;) {
-        if (docs.HeldRows() == 0 && !docs.HoldMore())
-            return;
-        int before = 0;
-        while (before < docs.HeldRows() && compareHeld(docs, before, key) < 0) {
-            std::vector<db::Variant> row = heldKey(docs, before);
-            if (!previous.empty() && compareKeys(row, previous) < 0)
+        while (m_start < docs.HeldRows() && compareHeld(docs, m_start, key) < 0) {
+            if (m_start > 0 && compareRows(docs, m_start - 1, m_start) > 0)
                 outOfOrder(docs);
-            previous = std::move(row);
-            ++before;
+            ++m_start;
         }
-        const bool more = before == docs.HeldRows();
-        docs.ReleaseRows(before);
-        if (!more)
+        if (m_start < docs.HeldRows())
             break;
+        if (!holdMore())
+            return;
     }
-    if (!previous.empty() && compareHeld(docs, 0, previous) < 0)
-        outOfOrder(docs);
-    if (compareHeld(docs, 0, key) != 0)
+    if (compareHeld(docs, m_start, key) != 0)
         return;
-    // Hold the whole run of the key and the row after it.
-    int row = 1;
+    // The whole run of the key is held, and the row after it.
+    int row = m_start + 1;
     for (;;) {
         while (row < docs.HeldRows() && compareHeld(docs, row, key) == 0)
             ++row;
-        if (row < docs.HeldRows() || !docs.HoldMore())
+        if (row < docs.HeldRows())
             break;
+        row -= m_start;
+        if (!holdMore())
+            return;
+        row += m_start;
     }
-    if (row < docs.HeldRows() && compareHeld(docs, row, key) < 0)
+    if (compareHeld(docs, row, key) < 0)
         outOfOrder(docs);
+}
+
+bool AdvanceDocuments::holdMore()
+{
+    db::TQuery& docs = m_subRelatorio;
+    // The last row let go is kept apart to check the order of the next ones against it.
+    std::vector<db::Variant> last;
+    if (m_start > 0) {
+        last = heldKey(docs, m_start - 1);
+        docs.ReleaseRows(m_start);
+        m_start = 0;
+    }
+    const bool more = docs.HoldMore();
+    if (!last.empty() && docs.HeldRows() > 0 && compareHeld(docs, 0, last) < 0)
+        outOfOrder(docs);
+    return more;
 }
 
 } // namespace keldo::report

@@ -44,6 +44,9 @@ public:
 private:
     const std::vector<int>& fieldsOf(db::TQuery& query) const;
     void walkTo(const std::vector<db::Variant>& key);
+    int compareRows(db::TQuery& query, int a, int b) const;
+    // Lets go of the rows passed over and holds the next block; false at the end of the list.
+    bool holdMore();
     [[noreturn]] void outOfOrder(const db::TQuery& query) const;
 
     db::TQuery& m_relatorio;
@@ -52,6 +55,7 @@ private:
     mutable std::vector<int> m_advanceFields;
     mutable std::vector<int> m_documentFields;
     std::vector<db::Variant> m_lastAdvance;
+    int m_start = 0; // the first document row held that was not passed over
 };
 
 } // namespace keldo::report
