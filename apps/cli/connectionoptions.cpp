@@ -35,6 +35,16 @@ void ConnectionOptions::validate() const
         if (file.isEmpty())
             throw std::invalid_argument("--busy-timeout is for an embedded database file (--db)");
     }
+    if (!mmapSize.isEmpty()) {
+        bool ok = false;
+        if (mmapSize.toLongLong(&ok) < 0 || !ok)
+            throw std::invalid_argument(
+                QStringLiteral("--mmap-size takes megabytes (0 or more), not '%1'")
+                    .arg(mmapSize)
+                    .toStdString());
+        if (file.isEmpty())
+            throw std::invalid_argument("--mmap-size is for an embedded database file (--db)");
+    }
 }
 
 QString ConnectionOptions::driverName() const
@@ -48,6 +58,8 @@ QStringList ConnectionOptions::params() const
         QStringList params{QStringLiteral("PATH=") + file};
         if (const std::optional<int> ms = busyTimeoutMs())
             params << QStringLiteral("BUSY TIMEOUT=%1").arg(*ms);
+        if (!mmapSize.isEmpty())
+            params << QStringLiteral("MMAP SIZE=%1").arg(mmapSize.toLongLong());
         return params;
     }
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect

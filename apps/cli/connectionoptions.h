@@ -5,7 +5,9 @@
 // the Oracle dialect bridge. The user name and password of a data source come from the
 // environment (KELDO_USER_NAME, KELDO_PASSWORD), never from the command line, where other users
 // could read them. --busy-timeout MS sets how long a write to an embedded database file waits
-// for another program's write lock. Usage errors throw std::invalid_argument naming the option.
+// for another program's write lock; --mmap-size MB how much of the file is mapped into memory
+// (0: none; reading then costs more processor time, and the process's resident memory no longer
+// counts the file's pages). Usage errors throw std::invalid_argument naming the option.
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,7 @@ struct ConnectionOptions
     QString dsn;
     QString connect;
     QString busyTimeout; // milliseconds, as given; empty: the driver's default
+    QString mmapSize;    // megabytes, as given; empty: the driver's default
     bool sqliteDialect = false;
 
     // Takes `arg` (with its value from `value()`) when it is one of the connection options.
@@ -39,6 +42,8 @@ struct ConnectionOptions
             sqliteDialect = parseDialect(value());
         else if (arg == QLatin1String("--busy-timeout"))
             busyTimeout = value();
+        else if (arg == QLatin1String("--mmap-size"))
+            mmapSize = value();
         else
             return false;
         return true;

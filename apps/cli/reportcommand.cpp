@@ -158,7 +158,8 @@ void applyValue(const QString& arg, const QString& value, Options& o)
         usageError(QStringLiteral("unknown option %1").arg(arg));
 }
 
-db::TQuery& chosenQuery(report::AdvanceReport& run, const Options& options)
+db::TQuery& chosenQuery(report::AdvanceReport& run, const Options& options,
+                        report::RowReading reading)
 {
     QueryChoice choice = options.query;
     if (choice == QueryChoice::Layout)
@@ -167,7 +168,7 @@ db::TQuery& chosenQuery(report::AdvanceReport& run, const Options& options)
         choice == QueryChoice::SubRelatorio ? report::ReportRows::SubRelatorio
         : choice == QueryChoice::Relatorio  ? report::ReportRows::Relatorio
                                             : report::ReportRows::Sintetico;
-    return run.prepareRows(options.filter, rows);
+    return run.prepareRows(options.filter, rows, reading);
 }
 
 void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
@@ -279,6 +280,9 @@ QString usage()
         "                         the Oracle dialect bridge)\n"
         "  --busy-timeout MS      how long a write to the --db file waits for another program's\n"
         "                         write (default 5000)\n"
+        "  --mmap-size MB         how much of the --db file is mapped into memory (default\n"
+        "                         1024; 0 reads it without mapping: less resident memory,\n"
+        "                         more processor time)\n"
         "  --output FILE.pdf      the chosen layout as the preview shows it\n"
         "  --output FILE.png      one image per page: FILE-001.png, FILE-002.png, ...\n"
         "  --output FILE.csv      the rows of the layout's main query (see --query)\n"
@@ -387,13 +391,15 @@ int run(const Options& options, std::FILE* err, bool progress)
         database.Open();
         report::AdvanceReport run(kDatabaseName);
         if (options.format == OutputFormat::Csv) {
-            writeCsvFile(chosenQuery(run, options), options.output,
+            // One pass in order: the rows are read a block at a time.
+            writeCsvFile(chosenQuery(run, options, report::RowReading::ForwardOnly), options.output,
                          options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
         } else if (options.format == OutputFormat::Xlsx && options.reportWorkbook) {
             exporting::writeReportWorkbook(run, options.filter, options.output);
         } else if (options.format == OutputFormat::Xlsx) {
             exporting::TXLSReadWriteII5 xls;
-            exporting::GravarPlanilhaRelatorio(chosenQuery(run, options), xls, options.output);
+            exporting::GravarPlanilhaRelatorio(chosenQuery(run, options, report::RowReading::Whole),
+                                               xls, options.output);
         } else {
             writeLayout(run, options, progress ? err : nullptr);
         }

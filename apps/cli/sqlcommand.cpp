@@ -180,6 +180,8 @@ QString usage()
         "                      the Oracle dialect bridge (default: sent unchanged)\n"
         "  --busy-timeout MS   how long a write to the --db file waits for another program's\n"
         "                      write, then fails with ORA-00054 (default 5000; 0: no wait)\n"
+        "  --mmap-size MB      how much of the --db file is mapped into memory (default 1024;\n"
+        "                      0 reads it without mapping)\n"
         "  --param NAME=VALUE  value of :NAME; numbers as numbers, d:DD/MM/YYYY as a date,\n"
         "                      t:TEXT as the text after t: (t:00123, t:12345678901234567),\n"
         "                      anything else as text. A number is held as a double (15 to 17\n"

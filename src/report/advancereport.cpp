@@ -37,7 +37,7 @@ reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
 {
     accept(filter);
     // The layouts read their rows once, in order.
-    const auto reading = ReportQueries::Reading::ForwardOnly;
+    const auto reading = RowReading::ForwardOnly;
     if (m_filter.analitico) {
         m_queries->prepareAnalytic(reading);
         m_layouts->setAging(nullptr);
@@ -57,7 +57,7 @@ reporting::Report& AdvanceReport::prepare(const AdvanceFilter& filter)
 AdvanceAging AdvanceReport::readAging(const AdvanceFilter& filter)
 {
     accept(filter);
-    m_queries->prepareAdvanceList(ReportQueries::Reading::ForwardOnly);
+    m_queries->prepareAdvanceList(RowReading::ForwardOnly);
     struct CloseAtEnd
     {
         db::TQuery& query;
@@ -66,20 +66,21 @@ AdvanceAging AdvanceReport::readAging(const AdvanceFilter& filter)
     return computeAging(m_queries->Q_Relatorio, m_filter.dataBase);
 }
 
-db::TQuery& AdvanceReport::prepareRows(const AdvanceFilter& filter, ReportRows rows)
+db::TQuery& AdvanceReport::prepareRows(const AdvanceFilter& filter, ReportRows rows,
+                                       RowReading reading)
 {
     accept(filter);
     switch (rows) {
     case ReportRows::Relatorio:
-        m_queries->prepareAnalytic();
+        m_queries->prepareAnalytic(reading);
         return m_queries->Q_Relatorio;
     case ReportRows::SubRelatorio:
-        m_queries->prepareAnalytic();
+        m_queries->prepareAnalytic(reading);
         return m_queries->Q_SubRelatorio;
     case ReportRows::Sintetico:
         break;
     }
-    m_queries->prepareSynthetic();
+    m_queries->prepareSynthetic(reading);
     return m_queries->Q_RelatorioSintetico;
 }
 

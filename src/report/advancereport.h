@@ -12,6 +12,7 @@
 
 #include "advanceaging.h"
 #include "advancefilter.h"
+#include "rowreading.h"
 
 #include <QString>
 
@@ -67,8 +68,9 @@ public:
     // then read too).
     reporting::Report& prepare(const AdvanceFilter& filter);
     // A file of rows: the period check and the data step `rows` belongs to (the analytic one
-    // opens both of its lists, as a run does); returns that query open.
-    db::TQuery& prepareRows(const AdvanceFilter& filter, ReportRows rows);
+    // opens both of its lists, as a run does); returns that query open, read as `reading` says.
+    db::TQuery& prepareRows(const AdvanceFilter& filter, ReportRows rows,
+                            RowReading reading = RowReading::Whole);
 
     // The aging of the pending advances for `filter` (period check, then the advance list).
     AdvanceAging readAging(const AdvanceFilter& filter);

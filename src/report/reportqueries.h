@@ -15,6 +15,7 @@
 
 #include "advancedocuments.h"
 #include "advancefilter.h"
+#include "rowreading.h"
 
 #include "tquery.h"
 
@@ -40,13 +41,7 @@ public:
     // The filter the before-open handlers read.
     const AdvanceFilter& filter() const { return m_filter; }
 
-    // How a step's queries read: whole (any navigation) or forward only, a block at a time (one
-    // pass, First running the statement again).
-    enum class Reading
-    {
-        Whole,
-        ForwardOnly
-    };
+    using Reading = RowReading;
     // Analytic step: both lists open with their parameters set, Q_SubRelatorio unfiltered.
     void prepareAnalytic(Reading reading = Reading::Whole);
     // Synthetic step: Q_RelatorioSintetico open with its parameters set.

@@ -20,7 +20,7 @@
 
 using namespace keldo;
 using namespace keldo::report;
-using Reading = ReportQueries::Reading;
+using Reading = RowReading;
 
 namespace {
 

@@ -160,6 +160,10 @@ void TestReportCommand::usageErrors_data()
     QTest::newRow("report workbook of one query")
         << QStringList{"--db", "x.db", "--output", "r.xlsx", "--relatorio", "--query", "relatorio"}
         << "--relatorio";
+    QTest::newRow("mapping size in words")
+        << base() + QStringList{"--mmap-size", "muito"} << "--mmap-size";
+    QTest::newRow("mapping size of an ODBC source")
+        << QStringList{"--dsn", "x", "--output", "a.csv", "--mmap-size", "0"} << "--mmap-size";
 }
 
 void TestReportCommand::usageErrors()

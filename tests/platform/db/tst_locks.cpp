@@ -105,6 +105,8 @@ private slots:
     void stoppedCompanionStopsAtOnce();
     void busyTimeoutMustBeMilliseconds_data();
     void busyTimeoutMustBeMilliseconds();
+    void mmapSizeMustBeMegabytes_data();
+    void mmapSizeMustBeMegabytes();
 
 private:
     void connect(int busyTimeoutMs);
@@ -364,6 +366,27 @@ void TestLocks::busyTimeoutMustBeMilliseconds()
     QCOMPARE(e.Message(),
              "SQLITE driver: BUSY TIMEOUT takes milliseconds (0 or more), not '" + timeout + "'");
     QVERIFY(!m_db->Connected());
+}
+
+void TestLocks::mmapSizeMustBeMegabytes_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("text") << "lots";
+    QTest::newRow("negative") << "-1";
+}
+
+void TestLocks::mmapSizeMustBeMegabytes()
+{
+    QFETCH(QString, size);
+    m_db->SetParams(m_file->params() << "MMAP SIZE=" + size);
+    const EDatabaseError e = failure([this] { m_db->Open(); });
+    QCOMPARE(e.Message(),
+             "SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '" + size + "'");
+    QVERIFY(!m_db->Connected());
+    // No mapping at all reads the file as well.
+    m_db->SetParams(m_file->params() << "MMAP SIZE=0");
+    m_db->Open();
+    QVERIFY(m_db->Connected());
 }
 
 QTEST_GUILESS_MAIN(TestLocks)

@@ -270,6 +270,21 @@ private:
     bool m_done = false;
 };
 
+// How much of the file a connection maps (MMAP SIZE=<megabytes>; 0 reads it without mapping).
+long long mmapBytesOf(const QStringList& params)
+{
+    const QString text = paramValue(params, QStringLiteral("MMAP SIZE")).trimmed();
+    if (text.isEmpty())
+        return 1024LL << 20;
+    bool ok = false;
+    const long long megabytes = text.toLongLong(&ok);
+    if (!ok || megabytes < 0 || megabytes > (1LL << 30))
+        throw EDatabaseError(
+            QStringLiteral("SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '%1'")
+                .arg(text));
+    return megabytes << 20;
+}
+
 class SqliteConnection : public Connection
 {
 public:
@@ -304,6 +319,7 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
     const bool create = paramValue(params, QStringLiteral("CREATE"))
                             .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     const int busyTimeoutMs = busyTimeoutOf(params);
+    const long long mmapBytes = mmapBytesOf(params);
     // One thread uses a connection at a time (the platform's rule), so SQLite's own locking is
     // not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -329,8 +345,10 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     // The report's statements revisit pages of the whole file for every advance; with SQLite's
     // small default page cache their cost per advance grows with the file. Mapping the file
-    // keeps it flat without holding a copy of the pages in the process's own heap.
-    sqlite3_exec(m_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    // keeps it flat without holding a copy of the pages in the process's own heap (the pages
+    // mapped are the system's file cache, counted in the process's resident memory).
+    const std::string mmap = "PRAGMA mmap_size=" + std::to_string(mmapBytes);
+    sqlite3_exec(m_db, mmap.c_str(), nullptr, nullptr, nullptr);
     m_info.userName = paramValue(params, QStringLiteral("USER NAME")).toStdString();
     m_info.sysdateOffsetSeconds =
         paramValue(params, QStringLiteral("SYSDATE OFFSET")).trimmed().toLongLong();
