@@ -100,6 +100,11 @@ public:
     // Frees the spare capacity built up while the page was laid out.
     void squeeze();
 
+    // The page in a compact form (its items, texts and outline compressed), and back: a long
+    // page list keeps its pages so.
+    std::vector<char> packed() const;
+    static Page unpacked(const std::vector<char>& packed);
+
 private:
     int m_number = 0;
     qint32 m_width = 0, m_height = 0;

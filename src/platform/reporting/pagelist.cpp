@@ -69,19 +69,37 @@ PageList::PageList() : m_resources(std::make_shared<Resources>()) {}
 void PageList::clear()
 {
     m_pages.clear();
+    m_atHand = {};
     m_resources = std::make_shared<Resources>();
 }
 
 void PageList::append(Page page)
 {
-    page.squeeze();
-    m_pages.push_back(std::move(page));
+    Entry entry;
+    if (m_pages.size() < std::size_t(kUnpacked)) {
+        page.squeeze();
+        entry.page = std::move(page);
+    } else {
+        entry.packed = page.packed();
+    }
+    m_pages.push_back(std::move(entry));
 }
 
 const Page& PageList::page(int index) const
 {
     Q_ASSERT(index >= 0 && index < pageCount());
-    return m_pages[size_t(index)];
+    const Entry& entry = m_pages[size_t(index)];
+    if (entry.packed.empty())
+        return entry.page;
+    for (const AtHand& at : m_atHand)
+        if (at.index == index)
+            return at.page;
+    AtHand& slot = m_atHand[m_nextAtHand];
+    m_nextAtHand = (m_nextAtHand + 1) % m_atHand.size();
+    slot.index = -1;
+    slot.page = Page::unpacked(entry.packed);
+    slot.index = index;
+    return slot.page;
 }
 
 QString PageList::dumpPage(const Page& page, const Resources& resources, bool withOutline)
@@ -101,8 +119,8 @@ QString PageList::dumpPage(const Page& page, const Resources& resources, bool wi
 QString PageList::dump(bool withOutline) const
 {
     QString out;
-    for (const Page& p : m_pages)
-        out += dumpPage(p, *m_resources, withOutline);
+    for (int i = 0; i < pageCount(); ++i)
+        out += dumpPage(page(i), *m_resources, withOutline);
     return out;
 }
 

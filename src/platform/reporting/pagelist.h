@@ -2,10 +2,16 @@
 // The pages of one run kept in memory (the screen device, tests, the command line), with their
 // shared resources and the outline: a node per page and, under it, a node per group that
 // starts there. dump() writes the readable form the layout tests compare with.
+//
+// A long list keeps its pages packed (Page::packed, a few kB a page) past the first ones, so
+// that a run of tens of thousands of pages fits in the memory of a few hundred; page() unpacks
+// the page asked for into a small set of pages kept at hand. The reference page() returns stays
+// valid until pages other than it are asked for a few times over (kAtHand).
 
 #include "page.h"
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,9 +36,27 @@ public:
     QString dump(bool withOutline = false) const;
     static QString dumpPage(const Page& page, const Resources& resources, bool withOutline);
 
+    // Pages kept unpacked before the list packs the ones that follow, and pages unpacked kept
+    // at hand.
+    static constexpr int kUnpacked = 64;
+    static constexpr int kAtHand = 4;
+
 private:
+    struct Entry
+    {
+        Page page;                // while unpacked
+        std::vector<char> packed; // once packed
+    };
+    struct AtHand
+    {
+        int index = -1;
+        Page page;
+    };
+
     std::shared_ptr<Resources> m_resources;
-    std::vector<Page> m_pages;
+    std::vector<Entry> m_pages;
+    mutable std::array<AtHand, kAtHand> m_atHand;
+    mutable std::size_t m_nextAtHand = 0;
 };
 
 } // namespace keldo::reporting
