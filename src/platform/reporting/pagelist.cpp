@@ -91,15 +91,21 @@ const Page& PageList::page(int index) const
     const Entry& entry = m_pages[size_t(index)];
     if (entry.packed.empty())
         return entry.page;
-    for (const AtHand& at : m_atHand)
-        if (at.index == index)
+    // The least recently asked for makes room.
+    AtHand* slot = &m_atHand.front();
+    for (AtHand& at : m_atHand) {
+        if (at.index == index) {
+            at.lastUse = ++m_uses;
             return at.page;
-    AtHand& slot = m_atHand[m_nextAtHand];
-    m_nextAtHand = (m_nextAtHand + 1) % m_atHand.size();
-    slot.index = -1;
-    slot.page = Page::unpacked(entry.packed);
-    slot.index = index;
-    return slot.page;
+        }
+        if (at.lastUse < slot->lastUse)
+            slot = &at;
+    }
+    slot->index = -1;
+    slot->page = Page::unpacked(entry.packed);
+    slot->index = index;
+    slot->lastUse = ++m_uses;
+    return slot->page;
 }
 
 QString PageList::dumpPage(const Page& page, const Resources& resources, bool withOutline)

@@ -6,7 +6,7 @@
 // A long list keeps its pages packed (Page::packed, a few kB a page) past the first ones, so
 // that a run of tens of thousands of pages fits in the memory of a few hundred; page() unpacks
 // the page asked for into a small set of pages kept at hand. The reference page() returns stays
-// valid until pages other than it are asked for a few times over (kAtHand).
+// valid while fewer than kAtHand other pages are asked for.
 
 #include "page.h"
 
@@ -51,12 +51,13 @@ private:
     {
         int index = -1;
         Page page;
+        quint64 lastUse = 0;
     };
 
     std::shared_ptr<Resources> m_resources;
     std::vector<Entry> m_pages;
     mutable std::array<AtHand, kAtHand> m_atHand;
-    mutable std::size_t m_nextAtHand = 0;
+    mutable quint64 m_uses = 0;
 };
 
 } // namespace keldo::reporting

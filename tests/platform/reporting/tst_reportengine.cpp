@@ -53,6 +53,7 @@ private slots:
     void appendixOnPagesOfItsOwn();
     void platformColours_data();
     void platformColours();
+    void longPageListKeepsEveryPage();
 };
 
 void TestReportEngine::layoutMatchesReviewedDump()
@@ -476,6 +477,56 @@ void TestReportEngine::platformColours()
     QFETCH(uint, value);
     QFETCH(QColor, colour);
     QCOMPARE(colorFromTColor(value), colour);
+}
+
+void TestReportEngine::longPageListKeepsEveryPage()
+{
+    // Past its first pages a list keeps them packed: each must come back as it went in, asked
+    // for in any order, texts, pictures' places and outline included.
+    const int count = PageList::kUnpacked + 150;
+    std::vector<Page> made;
+    PageList pages;
+    auto resources = std::make_shared<Resources>();
+    FontSpec font;
+    font.family = QStringLiteral("Arial");
+    font.size = 8;
+    const auto fontIndex = quint16(resources->fontIndex(font));
+    pages.setResources(resources);
+    for (int n = 1; n <= count; ++n) {
+        Page page(n, 297, 210);
+        PageItem text;
+        text.x = n;
+        text.y = 2 * n;
+        text.w = 5000;
+        text.h = 400;
+        text.align = n % 2 ? Alignment::Right : Alignment::Left;
+        text.resource = fontIndex;
+        page.addText(text, QStringLiteral("Página %1 — ação %2").arg(n).arg(QString(n % 7, u'é')));
+        PageItem box;
+        box.kind = PageItem::Kind::Box;
+        box.color = qRgba(n % 256, 0, 0, 255);
+        page.add(box);
+        page.addText(text, QString()); // an empty text
+        page.outline().push_back({1, QStringLiteral("Fornecedor %1").arg(n), 100 * n});
+        made.push_back(page);
+        pages.append(std::move(page));
+    }
+    QCOMPARE(pages.pageCount(), count);
+    const auto same = [&](int i) {
+        return PageList::dumpPage(pages.page(i), pages.resources(), true) ==
+               PageList::dumpPage(made[std::size_t(i)], pages.resources(), true);
+    };
+    for (int i : {count - 1, 0, PageList::kUnpacked, count / 2, count - 1, 7, count / 2 + 1})
+        QVERIFY2(same(i), qPrintable(QString::number(i)));
+    for (int i = 0; i < count; ++i)
+        QVERIFY2(same(i), qPrintable(QString::number(i)));
+    // A page asked for keeps its place while a few others are read.
+    const Page& held = pages.page(count - 3);
+    for (int k = 1; k < PageList::kAtHand; ++k)
+        (void)pages.page(PageList::kUnpacked + k);
+    QCOMPARE(held.number(), count - 2);
+    QCOMPARE(pages.page(count - 3).text(held.items().front()).toString(),
+             made[std::size_t(count - 3)].text(made[std::size_t(count - 3)].items().front()));
 }
 
 QTEST_MAIN(TestReportEngine)
