@@ -3,7 +3,8 @@
 // keldo-report --connect "Driver=...;Database=FILE" --dialect sqlite reads them: each statement
 // opened with one row per fetch read cell by cell through SQLGetData (KELDO_ODBC_ROWS_PER_FETCH=1,
 // the reading before bound columns) and with the driver's default, best of a few runs each.
-// The processor time of an Open includes SQLite running the statement inside the ODBC driver.
+// The processor time of an Open includes SQLite running the statement inside the ODBC driver; a
+// whole table read the same two ways shows the reading's own share.
 // usage: bench_odbc [DATABASE] [RUNS]   (without DATABASE, 100,000 advances generated, seed 7)
 
 #include "benchdata.h"
@@ -97,7 +98,12 @@ int main(int argc, char* argv[])
                 path.c_str(), runs);
     std::printf("%-22s %9s %24s %24s %7s\n", "statement", "rows", "row by row (SQLGetData)",
                 "bound, default", "gain");
-    for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico}) {
+    // For contrast, a statement whose reading is most of its cost: a whole table, unsorted.
+    db::TQuery table;
+    table.SetName(QStringLiteral("whole TITULO_PAGAR"));
+    table.SetDatabaseName(bench::kDatabaseName);
+    table.SQL().SetText(QStringLiteral("select * from KELDO_FIN.TITULO_PAGAR"));
+    for (db::TQuery* query : {&q.Q_Relatorio, &q.Q_SubRelatorio, &q.Q_RelatorioSintetico, &table}) {
         const Figure before = openAgain(*query, "1", runs);
         const Figure after = openAgain(*query, "", runs);
         std::printf("%-22s %9d %10.0f/s (%6.2f s) %10.0f/s (%6.2f s) %6.2fx\n",

@@ -153,6 +153,7 @@ private:
     bool m_sqliteDialect = false;
     bool m_lost = false;
     SQLUINTEGER m_getDataExtensions = 0; // what SQLGetData may read besides unbound columns
+    SQLUINTEGER m_cursorAttributes = 0;  // what a forward-only cursor does (SQLSetPos in a block)
 };
 
 OdbcConnection::OdbcConnection(const QStringList& params)
@@ -180,6 +181,9 @@ OdbcConnection::OdbcConnection(const QStringList& params)
     if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_GETDATA_EXTENSIONS, &m_getDataExtensions,
                                   sizeof m_getDataExtensions, nullptr)))
         m_getDataExtensions = 0; // every cell read through SQLGetData, row by row
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, &m_cursorAttributes,
+                                  sizeof m_cursorAttributes, nullptr)))
+        m_cursorAttributes = 0; // one row per fetch
 }
 
 OdbcConnection::~OdbcConnection()
@@ -445,6 +449,7 @@ std::unique_ptr<ResultSet> OdbcConnection::readRows(SQLHSTMT stmt,
     OdbcReadOptions options;
     options.sqliteDialect = m_sqliteDialect;
     options.getDataExtensions = m_getDataExtensions;
+    options.cursorAttributes = m_cursorAttributes;
     options.rowsPerFetch = OdbcRowReader::rowsPerFetchSetting(options.rowsPerFetch);
     OdbcRowReader reader(
         stmt, inner, options,

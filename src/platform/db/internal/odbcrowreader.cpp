@@ -143,12 +143,7 @@ OdbcRowReader::OdbcRowReader(SQLHSTMT stmt, const std::vector<std::string>& inne
 
 OdbcRowReader::~OdbcRowReader()
 {
-    if (!m_bound)
-        return;
-    SQLFreeStmt(m_stmt, SQL_UNBIND);
-    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    unbind();
 }
 
 std::size_t OdbcRowReader::rowsPerFetchSetting(std::size_t fallback)
@@ -188,9 +183,9 @@ void OdbcRowReader::describe(const std::vector<std::string>& inner)
         }
         Field field;
         field.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
-        field.kind = isBinary(type) ? std::string("BLOB") : declaredTypeFromName(declared);
+        field.kind = kindOf(isBinary(type) ? std::string("BLOB") : declaredTypeFromName(declared));
         field.declared = std::move(declared);
-        field.cType = field.kind == "BLOB" ? SQL_C_BINARY : SQL_C_CHAR;
+        field.cType = field.kind == Kind::Blob ? SQL_C_BINARY : SQL_C_CHAR;
         field.width = boundWidth(type, size, field.cType);
         m_fields.push_back(std::move(field));
     }
@@ -224,31 +219,57 @@ void OdbcRowReader::bindColumns(const OdbcReadOptions& options)
         return;
     // Several rows per fetch only where SQLGetData may read any row of the block, since any
     // bound text may come back cut.
-    SQLULEN rows = extensions & SQL_GD_BLOCK ? SQLULEN(options.rowsPerFetch) : 1;
-    check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_BIND_TYPE,
-                         reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0),
-          "binding the result");
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE,
-                                      reinterpret_cast<SQLPOINTER>(rows), 0)) ||
+    const bool rowInBlock =
+        (extensions & SQL_GD_BLOCK) && (options.cursorAttributes & SQL_CA1_POS_POSITION);
+    SQLULEN rows = rowInBlock ? SQLULEN(options.rowsPerFetch) : 1;
+    const auto set = [this](SQLINTEGER attribute, SQLPOINTER value) {
+        return SQL_SUCCEEDED(SQLSetStmtAttr(m_stmt, attribute, value, 0));
+    };
+    if (!set(SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN))))
+        return readCellByCell();
+    if (!set(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows)) ||
         !SQL_SUCCEEDED(SQLGetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr)) ||
         rows < 1)
         rows = 1;   // the driver keeps its own (one row)
-    m_bound = true; // from here on the destructor unbinds
+    m_bound = true; // from here on the statement is unbound again when done
     m_rowsPerFetch = std::size_t(rows);
     m_status.assign(m_rowsPerFetch, SQL_ROW_SUCCESS);
-    check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, m_status.data(), 0),
-          "binding the result");
-    check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0), "binding the result");
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+    bool bound =
+        set(SQL_ATTR_ROW_STATUS_PTR, m_status.data()) && set(SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched);
+    for (std::size_t i = 0; bound && i < m_fields.size(); ++i) {
         Field& field = m_fields[i];
         if (field.width == 0)
             continue;
         field.data.resize(std::size_t(field.width) * m_rowsPerFetch);
         field.indicator.resize(m_rowsPerFetch);
-        check(SQLBindCol(m_stmt, SQLUSMALLINT(i + 1), field.cType, field.data.data(), field.width,
-                         field.indicator.data()),
-              "binding the result");
+        bound = SQL_SUCCEEDED(SQLBindCol(m_stmt, SQLUSMALLINT(i + 1), field.cType,
+                                         field.data.data(), field.width, field.indicator.data()));
     }
+    if (!bound)
+        readCellByCell();
+}
+
+// A driver that refuses a binding reads as it would with nothing bound.
+void OdbcRowReader::readCellByCell()
+{
+    unbind();
+    for (Field& field : m_fields) {
+        field.width = 0;
+        field.data = {};
+        field.indicator = {};
+    }
+    m_rowsPerFetch = 1;
+}
+
+void OdbcRowReader::unbind()
+{
+    if (!m_bound)
+        return;
+    SQLFreeStmt(m_stmt, SQL_UNBIND);
+    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+    m_bound = false;
 }
 
 std::unique_ptr<ResultSet> OdbcRowReader::takeRows()
@@ -345,23 +366,40 @@ bool OdbcRowReader::getData(SQLUSMALLINT index, SQLSMALLINT cType, std::string& 
     }
 }
 
-// `kind` is the column's type as declaredType() names it; `text` the driver's text of the cell
-// (its bytes for a BLOB).
-void OdbcRowReader::appendValue(Column& column, const std::string& kind, std::string_view text)
+// `text` is the driver's text of the cell (its bytes for a BLOB).
+void OdbcRowReader::appendValue(Column& column, Kind kind, std::string_view text)
 {
-    if (kind == "BLOB")
+    switch (kind) {
+    case Kind::Blob:
         return column.appendBlob(text);
-    if (m_sqliteDialect)
+    case Kind::Dynamic:
         return appendDynamic(column, text);
-    if (kind == "INTEGER" || kind == "NUMBER")
-        return appendNumber(column, kind == "INTEGER", text);
-    if (kind == "DATE") { // "YYYY-MM-DD HH:MM:SS[.fff]": the storage form the layer reads
+    case Kind::Integer:
+    case Kind::Number:
+        return appendNumber(column, kind == Kind::Integer, text);
+    case Kind::Date: // "YYYY-MM-DD HH:MM:SS[.fff]": the storage form the layer reads
         if (text.size() != 10)
             return column.appendText(text.substr(0, 19));
         m_number.assign(text).append(" 00:00:00");
         return column.appendText(m_number);
+    case Kind::Text:
+        break;
     }
     column.appendText(text);
+}
+
+// `type` as declaredType() names it.
+OdbcRowReader::Kind OdbcRowReader::kindOf(const std::string& type) const
+{
+    if (type == "BLOB")
+        return Kind::Blob;
+    if (m_sqliteDialect)
+        return Kind::Dynamic;
+    if (type == "INTEGER")
+        return Kind::Integer;
+    if (type == "NUMBER")
+        return Kind::Number;
+    return type == "DATE" ? Kind::Date : Kind::Text;
 }
 
 // Oracle's NUMBER arrives as its exact decimal text, with the session's decimal sign (a comma

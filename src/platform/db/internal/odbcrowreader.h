@@ -1,14 +1,15 @@
 #pragma once
 // Reads the rows of an executed ODBC statement into a column store, as many at a time as asked.
 // Columns of a known, modest size are bound (SQLBindCol) and fetched several rows per SQLFetch
-// where the driver allows SQLGetData inside a block (SQL_GD_BLOCK); otherwise one row per fetch,
-// still bound. Long texts, LOBs and a bound value longer than its buffer are read whole through
-// SQLGetData. Without SQL_GD_BOUND, or with one row per fetch asked, every cell is read through
-// SQLGetData. Every way gives the same values: the driver's text of each cell, converted as
-// appendValue() says.
-// The reader holds the statement handle it is given but never frees it; it binds the statement's
-// columns and unbinds them when destroyed, so it must be destroyed before the handle is freed.
-// Errors go to the `fail` function given, which throws.
+// where the driver allows SQLGetData inside a block (SQL_GD_BLOCK, and SQLSetPos to choose the
+// row: SQL_CA1_POS_POSITION); otherwise one row per fetch, still bound. Long texts, LOBs and a
+// bound value longer than its buffer are read whole through SQLGetData. Without SQL_GD_BOUND, or
+// with one row per fetch asked, every cell is read through SQLGetData. Every way gives the same
+// values: the driver's text of each cell, converted as appendValue() says. The reader holds the
+// statement handle it is given but never frees it; it binds the statement's columns and unbinds
+// them when destroyed, so it must be destroyed before the handle is freed. Errors go to the `fail`
+// function given, which throws (it must outlive the reader). A driver that refuses to bind reads
+// every cell through SQLGetData.
 
 #include "resultset.h"
 
@@ -32,6 +33,9 @@ struct OdbcReadOptions
     bool sqliteDialect = false;
     // SQLGetInfo(SQL_GETDATA_EXTENSIONS) of the connection.
     SQLUINTEGER getDataExtensions = 0;
+    // SQLGetInfo(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1) (the statements' cursors are forward-only):
+    // whether SQLSetPos may choose a row of a block.
+    SQLUINTEGER cursorAttributes = 0;
     // Rows per SQLFetch asked for (the driver may allow fewer); 1 reads every cell through
     // SQLGetData, one row per fetch.
     std::size_t rowsPerFetch = 256;
@@ -61,16 +65,23 @@ public:
     // The rows per fetch the diagnostics setting KELDO_ODBC_ROWS_PER_FETCH asks for, or
     // `fallback` when it is not set (or is no positive number).
     static std::size_t rowsPerFetchSetting(std::size_t fallback);
-    // Rows per SQLFetch actually used (1 also when every cell is read through SQLGetData).
-    std::size_t rowsPerFetch() const { return m_rowsPerFetch; }
-    bool bound() const { return m_bound; }
 
 private:
+    // How a cell's text becomes a value.
+    enum class Kind
+    {
+        Text,
+        Integer,
+        Number,
+        Date,
+        Blob,
+        Dynamic // SQLite's own typing
+    };
     struct Field
     {
         QString name;
         std::string declared; // the type the column store settles the column by
-        std::string kind;     // INTEGER, NUMBER, DATE, BLOB, ... (how the text is converted)
+        Kind kind = Kind::Text;
         SQLSMALLINT cType = SQL_C_CHAR;
         SQLLEN width = 0; // bytes of one bound value with its terminator; 0 read by SQLGetData
         std::vector<char> data;
@@ -79,11 +90,14 @@ private:
 
     void describe(const std::vector<std::string>& inner);
     void bindColumns(const OdbcReadOptions& options);
+    void readCellByCell();
+    void unbind();
     std::unique_ptr<ResultSet> emptyRows() const;
     bool fetchBlock();
     void appendRow(std::size_t row);
     bool getData(SQLUSMALLINT index, SQLSMALLINT cType, std::string& out);
-    void appendValue(Column& column, const std::string& kind, std::string_view text);
+    Kind kindOf(const std::string& type) const;
+    void appendValue(Column& column, Kind kind, std::string_view text);
     void appendNumber(Column& column, bool integer, std::string_view text);
     void check(SQLRETURN rc, const char* step)
     {
