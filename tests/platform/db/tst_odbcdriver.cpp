@@ -35,6 +35,8 @@ private slots:
     void statementErrorCarriesTheDriversText();
     void blockIsAtomic();
     void numberTextWithTheSessionsDecimalSign();
+    void blockReadingReadsAsCellByCell_data();
+    void blockReadingReadsAsCellByCell();
 
 private:
     std::unique_ptr<OdbcDataSources> m_sources;
@@ -63,6 +65,7 @@ void TstOdbcDriver::init()
 
 void TstOdbcDriver::cleanup()
 {
+    qunsetenv("KELDO_ODBC_ROWS_PER_FETCH");
     m_database.reset();
     m_sources.reset();
     m_file.reset();
@@ -274,6 +277,120 @@ void TstOdbcDriver::numberTextWithTheSessionsDecimalSign()
         QVERIFY2(e.Message().contains("not a number in a numeric column: 12,5x"),
                  qPrintable(e.Message()));
     }
+}
+
+namespace {
+
+struct Cell
+{
+    TFieldType type;
+    Variant value;
+};
+
+// Every field of every row of `sql`, read with `rowsPerFetch` (empty: the driver's default).
+std::vector<std::vector<Cell>> readAll(const char* sql, const QByteArray& rowsPerFetch)
+{
+    if (rowsPerFetch.isEmpty())
+        qunsetenv("KELDO_ODBC_ROWS_PER_FETCH");
+    else
+        qputenv("KELDO_ODBC_ROWS_PER_FETCH", rowsPerFetch);
+    TQuery q;
+    q.SetDatabaseName("ODBC_TEST");
+    q.SQL().SetText(sql);
+    q.Open();
+    std::vector<std::vector<Cell>> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        rows.emplace_back();
+        for (int i = 0; i < q.FieldCount(); ++i)
+            rows.back().push_back({q.Fields(i).DataType(), q.Fields(i).Value()});
+    }
+    return rows;
+}
+
+} // namespace
+
+void TstOdbcDriver::blockReadingReadsAsCellByCell_data()
+{
+    QTest::addColumn<QByteArray>("rowsPerFetch");
+    QTest::addColumn<bool>("sqliteDialect");
+    QTest::newRow("default") << QByteArray() << false;
+    QTest::newRow("default, SQLite dialect") << QByteArray() << true;
+    QTest::newRow("7 rows a fetch") << QByteArray("7") << false;
+    QTest::newRow("more rows a fetch than the result, SQLite dialect")
+        << QByteArray("5000") << true;
+}
+
+// Bound columns, blocks of rows and the reads through SQLGetData that long or cut-off values
+// take give every value exactly as reading each cell through SQLGetData does: 600 rows (more
+// than a block, the last one partial) with NULLs and empty texts at the blocks' edges, texts
+// longer than their declared size, long texts and blobs, numbers and dates of each form.
+void TstOdbcDriver::blockReadingReadsAsCellByCell()
+{
+    QFETCH(QByteArray, rowsPerFetch);
+    QFETCH(bool, sqliteDialect);
+    open({"DSN=keldo_test"});
+    TQuery fill;
+    fill.SetDatabaseName("ODBC_TEST");
+    fill.SQL().SetText(
+        "create table w(k integer, n integer, amount number, name varchar2(5), memo text, "
+        "d date, logo blob, raw longvarbinary)");
+    fill.ExecSQL();
+    fill.SQL().SetText(
+        "insert into w with recursive s(i) as (select 1 union all select i + 1 from s "
+        "where i < 600) select i, "
+        "case when i = 300 then 9007199254740993 when i % 50 = 0 then null else -i * 1000003 end, "
+        "case i % 6 when 0 then null when 1 then i * 0.1 when 2 then -i when 3 then 1e300 "
+        "when 4 then 0.1 + 0.2 else i / 7.0 end, "
+        "case when i in (255, 257, 511, 513) then null when i in (256, 512, 600) then '' "
+        "when i in (258, 599) then printf('%.*c', 3000, 'x') when i % 9 = 2 then 'ção' "
+        "else 'n' || i end, "
+        "case when i % 100 = 1 then replace(printf('%.*c', 20000, 'x'), 'x', 'ç') "
+        "when i % 7 = 0 then null when i % 7 = 1 then '' else 'memo ' || i end, "
+        "case i % 4 when 0 then null when 1 then '2024-03-05 00:00:00' "
+        "when 2 then '2024-03-05 10:20:30' else '2024-12-31 23:59:59' end, "
+        "case when i % 5 = 0 then null when i = 257 then zeroblob(5000) "
+        "else cast('B' || char(0, 255) || i as blob) end, "
+        "case when i % 3 = 0 then null else cast(printf('%.*c', i * 20, 'r') as blob) end "
+        "from s");
+    fill.ExecSQL();
+    if (sqliteDialect)
+        open({"DSN=keldo_test", "DIALECT=SQLITE"});
+    const char* sql = "select k, n, amount, name, memo, d, logo, raw from w order by k";
+    const std::vector<std::vector<Cell>> expected = readAll(sql, "1");
+    const std::vector<std::vector<Cell>> rows = readAll(sql, rowsPerFetch);
+    QCOMPARE(rows.size(), std::size_t(600));
+    QCOMPARE(expected.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const QByteArray where = QByteArray::number(qulonglong(r + 1)) + ", field " +
+                                     QByteArray::number(qulonglong(c + 1));
+            QVERIFY2(rows[r][c].type == expected[r][c].type, where.constData());
+            QVERIFY2(rows[r][c].value == expected[r][c].value, where.constData());
+        }
+    // The values themselves, where both ways could go wrong alike.
+    const auto at = [&rows](int row, int column) { return rows[row - 1][column].value; };
+    QCOMPARE(at(300, 1).toInteger(), 9007199254740993LL);
+    // SQLite's own double through the dialect; the SQLite ODBC driver's 15 digits without it.
+    QCOMPARE(at(7, 2).toDouble(), sqliteDialect ? 7 * 0.1 : 0.7);
+    QCOMPARE(at(10, 2).toDouble(), sqliteDialect ? 0.1 + 0.2 : 0.3);
+    QCOMPARE(at(9, 2).toDouble(), 1e300);
+    QCOMPARE(at(8, 2).toDouble(), -8.0);
+    for (int row : {255, 257, 511, 513})
+        QVERIFY(at(row, 3).isNull());
+    for (int row : {256, 512, 600})
+        QVERIFY(!at(row, 3).isNull() && at(row, 3).toString().isEmpty());
+    QCOMPARE(at(258, 3).toString(), QString(3000, u'x'));
+    QCOMPARE(at(599, 3).toString(), QString(3000, u'x'));
+    QCOMPARE(at(11, 3).toString(), QString("ção"));
+    QCOMPARE(at(201, 4).toString(), QString(20000, QChar(u'ç')));
+    QCOMPARE(fmt::DateTimeToIso(at(6, 5).toDateTime()), QString("2024-03-05 10:20:30"));
+    QCOMPARE(rows[4][5].type, ftDateTime);
+    QCOMPARE(at(257, 6).toBytes(), QByteArray(5000, '\0'));
+    QCOMPARE(at(256, 6).toBytes(), QByteArray("B\0\xc3\xbf"
+                                              "256",
+                                              7));
+    QCOMPARE(at(599, 7).toBytes(), QByteArray(599 * 20, 'r'));
+    QVERIFY(at(600, 7).isNull());
 }
 
 QTEST_GUILESS_MAIN(TstOdbcDriver)

@@ -1,6 +1,7 @@
 #include "odbcdriver.h"
 
 #include "errors.h"
+#include "odbcrowreader.h"
 #include "resultset.h"
 #include "sqlitedriver.h"
 #include "tdatetime.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -145,8 +145,6 @@ private:
     void bind(SQLHSTMT stmt, SQLUSMALLINT index, const Variant& value, Bound& storage);
     std::unique_ptr<ResultSet> readRows(SQLHSTMT stmt, const std::vector<std::string>& declared);
     std::string exactReals(const std::string& sql, std::vector<std::string>& declared);
-    void readCell(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& kind, Column& column);
-    bool getData(SQLHSTMT stmt, SQLUSMALLINT index, SQLSMALLINT cType, std::string& out);
 
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
@@ -154,6 +152,8 @@ private:
     QString m_name;
     bool m_sqliteDialect = false;
     bool m_lost = false;
+    SQLUINTEGER m_getDataExtensions = 0; // what SQLGetData may read besides unbound columns
+    SQLUINTEGER m_cursorAttributes = 0;  // what a forward-only cursor does (SQLSetPos in a block)
 };
 
 OdbcConnection::OdbcConnection(const QStringList& params)
@@ -178,6 +178,12 @@ OdbcConnection::OdbcConnection(const QStringList& params)
     // Autocommit, as the platform's SQL pass-through mode of the suite (SHARED AUTOCOMMIT).
     SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                       0);
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_GETDATA_EXTENSIONS, &m_getDataExtensions,
+                                  sizeof m_getDataExtensions, nullptr)))
+        m_getDataExtensions = 0; // every cell read through SQLGetData, row by row
+    if (!SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, &m_cursorAttributes,
+                                  sizeof m_cursorAttributes, nullptr)))
+        m_cursorAttributes = 0; // one row per fetch
 }
 
 OdbcConnection::~OdbcConnection()
@@ -437,187 +443,20 @@ void OdbcConnection::bind(SQLHSTMT stmt, SQLUSMALLINT index, const Variant& valu
           SQL_HANDLE_STMT, stmt, "binding a parameter");
 }
 
-// Reads a whole cell in pieces (long texts and blobs come in several); false for NULL.
-bool OdbcConnection::getData(SQLHSTMT stmt, SQLUSMALLINT index, SQLSMALLINT cType, std::string& out)
-{
-    out.clear();
-    char buffer[8192];
-    for (;;) {
-        SQLLEN length = 0;
-        const SQLRETURN rc = SQLGetData(stmt, index, cType, buffer, sizeof buffer, &length);
-        if (rc == SQL_NO_DATA)
-            return true;
-        check(rc, SQL_HANDLE_STMT, stmt, "reading a row");
-        if (length == SQL_NULL_DATA)
-            return false;
-        // A text piece ends with a terminator that is not part of the value.
-        const std::size_t room = sizeof buffer - (cType == SQL_C_CHAR ? 1 : 0);
-        const std::size_t got =
-            length == SQL_NO_TOTAL || std::size_t(length) > room ? room : std::size_t(length);
-        out.append(buffer, got);
-        if (rc == SQL_SUCCESS)
-            return true;
-    }
-}
-
-// The declared type the layer's columns understand, from the ODBC type of the column.
-std::string declaredType(SQLSMALLINT sqlType)
-{
-    switch (sqlType) {
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_TINYINT:
-    case SQL_BIGINT:
-        return "INTEGER";
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-    case SQL_FLOAT:
-    case SQL_REAL:
-    case SQL_DOUBLE:
-        return "NUMBER";
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_DATE:
-    case SQL_TIMESTAMP:
-        return "DATE";
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
-        return "BLOB";
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-        return "CLOB";
-    default:
-        return "VARCHAR";
-    }
-}
-
-std::string declaredTypeFromName(std::string name)
-{
-    for (char& c : name)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    const auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
-    if (has("BLOB") || has("RAW") || has("BINARY"))
-        return "BLOB";
-    if (has("CLOB") || has("LONG") || has("TEXT"))
-        return "CLOB";
-    if (has("DATE") || has("TIME"))
-        return "DATE";
-    if (has("CHAR"))
-        return "VARCHAR";
-    if (has("INT"))
-        return "INTEGER";
-    if (has("NUM") || has("DEC") || has("FLOAT") || has("DOUBLE") || has("REAL"))
-        return "NUMBER";
-    return "VARCHAR";
-}
-
-bool isBinary(SQLSMALLINT sqlType)
-{
-    return sqlType == SQL_BINARY || sqlType == SQL_VARBINARY || sqlType == SQL_LONGVARBINARY;
-}
-
-// A value in SQLite's own text form, typed as SQLite typed it (the ODBC layer hands over text).
-void appendDynamic(Column& column, const std::string& text)
-{
-    qint64 integer = 0;
-    const char* end = text.data() + text.size();
-    if (!text.empty() && text.size() < 19) {
-        const auto [p, ec] = std::from_chars(text.data(), end, integer);
-        if (ec == std::errc() && p == end && (text == "0" || text[0] != '0'))
-            return column.appendInteger(integer);
-    }
-    double number = 0;
-    if (!text.empty() && text.find_first_of(".eE") != std::string::npos) {
-        const auto [p, ec] = std::from_chars(text.data(), end, number);
-        if (ec == std::errc() && p == end)
-            return column.appendFloat(number);
-    }
-    column.appendText(text);
-}
-
-// `kind` is the column's type as declaredType() names it.
-void OdbcConnection::readCell(SQLHSTMT stmt, SQLUSMALLINT index, const std::string& kind,
-                              Column& column)
-{
-    std::string cell;
-    const std::string& declared = kind;
-    if (declared == "BLOB") {
-        if (!getData(stmt, index, SQL_C_BINARY, cell))
-            return column.appendNull();
-        return column.appendBlob(cell);
-    }
-    if (!getData(stmt, index, SQL_C_CHAR, cell))
-        return column.appendNull();
-    if (m_sqliteDialect)
-        return appendDynamic(column, cell);
-    if (declared == "INTEGER" || declared == "NUMBER") {
-        // Oracle's NUMBER arrives as its exact decimal text, with the session's decimal sign
-        // (a comma under a Brazilian NLS_LANG); the nearest double is kept, as the layer keeps
-        // numbers, and an integer column stays an integer.
-        const std::string original = cell;
-        std::replace(cell.begin(), cell.end(), ',', '.');
-        const char* end = cell.data() + cell.size();
-        if (declared == "INTEGER") {
-            qint64 value = 0;
-            const auto [p, ec] = std::from_chars(cell.data(), end, value);
-            if (ec == std::errc() && p == end)
-                return column.appendInteger(value);
-        }
-        double value = 0;
-        const auto [p, ec] = std::from_chars(cell.data(), end, value);
-        if (ec == std::errc::result_out_of_range)
-            throw EDatabaseError("ORA-01426: numeric overflow: " + original);
-        if (ec != std::errc() || p != end)
-            throw EDatabaseError("ODBC driver: not a number in a numeric column: " + original);
-        return column.appendFloat(value);
-    }
-    if (declared == "DATE") // "YYYY-MM-DD HH:MM:SS[.fff]": the storage form the layer reads
-        return column.appendText(cell.size() == 10 ? cell + " 00:00:00" : cell.substr(0, 19));
-    column.appendText(cell);
-}
-
 std::unique_ptr<ResultSet> OdbcConnection::readRows(SQLHSTMT stmt,
                                                     const std::vector<std::string>& inner)
 {
-    SQLSMALLINT count = 0;
-    SQLNumResultCols(stmt, &count);
-    auto rows = std::make_unique<ResultSet>();
-    std::vector<std::string> kinds;
-    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
-        SQLCHAR name[256] = {};
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        check(SQLDescribeCol(stmt, i, name, sizeof name, &nameLength, &type, &size, &digits,
-                             &nullable),
-              SQL_HANDLE_STMT, stmt, "describing the result");
-        SQLCHAR typeName[128] = {};
-        SQLSMALLINT typeLength = 0;
-        SQLColAttribute(stmt, i, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &typeLength,
-                        nullptr);
-        std::string declared = declaredType(type);
-        // A driver that reports a type it has no ODBC type for as text still names it.
-        if (declared == "VARCHAR")
-            declared = declaredTypeFromName(reinterpret_cast<const char*>(typeName));
-        if (m_sqliteDialect) {
-            // SQLite's declared type of the column, as the SQLite driver would see it.
-            declared = i <= inner.size() ? inner[i - 1]
-                                         : std::string(reinterpret_cast<const char*>(typeName));
-            if (isBinary(type))
-                declared = "BLOB";
-        }
-        rows->columns.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(name)),
-                                   declared);
-        kinds.push_back(isBinary(type) ? std::string("BLOB") : declaredTypeFromName(declared));
+    OdbcReadOptions options;
+    options.sqliteDialect = m_sqliteDialect;
+    options.getDataExtensions = m_getDataExtensions;
+    options.cursorAttributes = m_cursorAttributes;
+    options.rowsPerFetch = OdbcRowReader::rowsPerFetchSetting(options.rowsPerFetch);
+    OdbcRowReader reader(
+        stmt, inner, options,
+        [this](SQLSMALLINT type, SQLHANDLE handle, const char* step) { fail(type, handle, step); });
+    while (reader.append(4096) > 0) {
     }
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(stmt);
-        if (rc == SQL_NO_DATA)
-            break;
-        check(rc, SQL_HANDLE_STMT, stmt, "reading a row");
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i)
-            readCell(stmt, i, kinds[i - 1], rows->columns[i - 1]);
-    }
+    std::unique_ptr<ResultSet> rows = reader.takeRows();
     for (Column& column : rows->columns)
         column.finish();
     return rows;

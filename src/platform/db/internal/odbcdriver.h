@@ -17,6 +17,10 @@
 // diagnostic text; a password or a connection string never appears in one (they are cut out of
 // whatever the driver says). A connection the server dropped is reported as lost, and every later
 // statement on it says so without going to the server.
+// Rows are fetched with bound columns, several per fetch where the driver allows it (see
+// odbcrowreader.h). Diagnostics setting: the environment variable KELDO_ODBC_ROWS_PER_FETCH=N
+// asks for N rows per fetch (default 256); 1 reads every cell through SQLGetData, one row per
+// fetch, as the driver read before it bound columns (to compare the two ways).
 
 #include "driver.h"
 
