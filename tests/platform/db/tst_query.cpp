@@ -390,12 +390,13 @@ void TestQuery::displayTextIntoABuffer()
 void TestQuery::fillSequence(int count)
 {
     const QString script =
-        QStringLiteral("create table seq(n integer, name varchar2(20), quarter number, "
-                       "day date, note varchar2(10));"
-                       "with recursive k(n) as (select 1 where %1 > 0 union all select n + 1 from k "
-                       "where n < %1) insert into seq select n, 'nome ' || n, n / 4.0, "
-                       "datetime('2024-01-01', '+' || n || ' days'), "
-                       "case when n % 7 = 0 then null else 'x' || n end from k;")
+        QStringLiteral(
+            "create table seq(n integer, name varchar2(20), quarter number, "
+            "day date, note varchar2(10));"
+            "with recursive k(n) as (select 1 where %1 > 0 union all select n + 1 from k "
+            "where n < %1) insert into seq select n, 'nome ' || n, n / 4.0, "
+            "datetime('2024-01-01', '+' || n || ' days'), "
+            "case when n % 7 = 0 then null else 'x' || n end from k;")
             .arg(count);
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(m_file->path().toUtf8().constData(), &db), SQLITE_OK);
