@@ -74,8 +74,7 @@ std::string pdfDate(double when)
 struct PdfDevice::State
 {
     bool inText = false;
-    int face = -1;
-    double size = 0;
+    FontSelection font;
     bool fillSet = false, strokeSet = false;
     QRgb fill = 0, stroke = 0;
     double lineWidth = -1;
@@ -154,7 +153,6 @@ void PdfDevice::reset()
     m_out.reset();
     m_temporary.reset();
     m_faces.clear();
-    m_faceObjects.clear();
     m_faceByName.clear();
     m_fontUses.clear();
     m_imageObjects.clear();
@@ -176,8 +174,7 @@ const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
                         QString::number(int(raw.style()));
     auto it = m_faceByName.constFind(key);
     if (it == m_faceByName.constEnd()) {
-        m_faces.push_back(std::make_unique<PdfFont>(raw));
-        m_faceObjects.push_back(m_out->reserve());
+        m_faces.push_back(std::make_unique<PdfFont>(raw, int(m_faces.size())));
         it = m_faceByName.insert(key, int(m_faces.size()) - 1);
     }
     use.face = *it;
@@ -314,20 +311,11 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
         s.inText = true;
         s.lineX = s.lineY = 0;
     }
-    if (use.face != s.face || use.size != s.size) {
-        c.append("/F");
-        PdfOutput::appendInt(c, use.face);
-        c.push_back(' ');
-        PdfOutput::appendNumber(c, use.size, 2);
-        c.append(" Tf\n");
-        s.face = use.face;
-        s.size = use.size;
-    }
     s.setFill(c, it.color);
     const double baseline = it.y + m_metrics->ascent(it.resource) * 100.0;
     s.moveText(c, it.extra, baseline);
     PdfFont& face = *m_faces[size_t(use.face)];
-    const double width = face.appendText(c, text) * use.size;
+    const double width = face.appendText(c, text, use.size, s.font) * use.size;
     if (use.underline) {
         s.endText(c);
         const double y = baseline + face.underlinePosition() * use.size;
@@ -356,10 +344,12 @@ void PdfDevice::writeCheckBox(const PageItem& it, State& s)
 
 void PdfDevice::writeResources()
 {
+    std::string fonts;
+    for (const auto& face : m_faces)
+        face->write(*m_out, fonts);
     std::string& out = m_out->beginObject(m_resourcesObject);
     out.append("<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<");
-    for (size_t i = 0; i < m_faceObjects.size(); ++i)
-        out += " /F" + std::to_string(i) + ' ' + std::to_string(m_faceObjects[i]) + " 0 R";
+    out.append(fonts);
     out.append(" >> /XObject <<");
     for (size_t i = 0; i < m_imageObjects.size(); ++i)
         if (m_imageObjects[i] != 0)
@@ -392,8 +382,6 @@ void PdfDevice::endJob()
 {
     if (!m_out)
         return;
-    for (size_t i = 0; i < m_faces.size(); ++i)
-        m_faces[i]->write(*m_out, m_faceObjects[i]);
     writeResources();
 
     std::string& pages = m_out->beginObject(m_pagesObject);

@@ -2,6 +2,7 @@
 
 #include "reporterror.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -232,6 +233,26 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
         out.push_back('0');
     else
         out.append(digits, size_t(end - digits));
+}
+
+void PdfOutput::appendTitle(std::string& out, QStringView text)
+{
+    // A character has the same code in PDFDocEncoding as in Latin-1 in these ranges.
+    const auto sameCode = [](char16_t c) {
+        return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    };
+    if (std::all_of(text.begin(), text.end(), [&](QChar c) { return sameCode(c.unicode()); })) {
+        out.push_back('(');
+        for (QChar c : text) {
+            const char byte = char(c.unicode());
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out.push_back('\\');
+            out.push_back(byte);
+        }
+        out.push_back(')');
+        return;
+    }
+    appendTextString(out, text);
 }
 
 void PdfOutput::appendTextString(std::string& out, QStringView text)

@@ -99,6 +99,9 @@ public:
 
     // Frees the spare capacity built up while the page was laid out.
     void squeeze();
+    // Empties the page for another one, keeping the storage it has (the engine lays every page
+    // out in the same one when its devices do not keep them).
+    void reset(int number, double widthMm, double heightMm);
 
 private:
     int m_number = 0;

@@ -20,6 +20,7 @@ int TextComponent::fontIndex(PrintContext& context)
     if (m_fontOwner != &context.resources()) {
         m_fontOwner = &context.resources();
         m_fontIndex = context.resources().fontIndex(m_font);
+        m_ink = m_font.color.rgba();
     }
     return m_fontIndex;
 }
@@ -50,7 +51,7 @@ void TextComponent::emitLine(PrintContext& context, const QString& line, double 
     item.w = toUnits(frameWidth);
     item.h = toUnits(context.metrics().lineHeight(font));
     item.extra = toUnits(textX);
-    item.color = m_font.color.rgba();
+    item.color = m_ink;
     context.page().addText(item, line);
 }
 

@@ -24,7 +24,11 @@ class TextComponent : public Component
 public:
     using Component::Component;
 
-    void setFont(const FontSpec& font) { m_font = font; }
+    void setFont(const FontSpec& font)
+    {
+        m_font = font;
+        m_fontOwner = nullptr;
+    }
     const FontSpec& font() const { return m_font; }
     void setAlignment(Alignment alignment) { m_alignment = alignment; }
     Alignment alignment() const { return m_alignment; }
@@ -54,8 +58,9 @@ private:
     Alignment m_alignment = Alignment::Left;
     QString m_displayFormat;
     bool m_blankWhenZero = false;
-    const Resources* m_fontOwner = nullptr;
+    const Resources* m_fontOwner = nullptr; // the run the font index and ink were taken for
     int m_fontIndex = 0;
+    QRgb m_ink = 0;
 };
 
 class Label : public TextComponent
