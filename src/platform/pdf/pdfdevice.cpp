@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <QImage>
 #include <QRawFont>
@@ -30,6 +32,25 @@ void appendColor(std::string& out, QRgb rgb, const char* op)
     out.push_back(' ');
     out.append(op);
     out.push_back('\n');
+}
+
+// A count of hundredths as a decimal number, trailing zeros cut, at p (room for 24 characters);
+// returns the end.
+char* putHundredths(char* p, qint64 hundredths)
+{
+    if (hundredths < 0) {
+        *p++ = '-';
+        hundredths = -hundredths;
+    }
+    p = std::to_chars(p, p + 20, hundredths / 100).ptr;
+    const int fraction = int(hundredths % 100);
+    if (fraction != 0) {
+        *p++ = '.';
+        *p++ = char('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *p++ = char('0' + fraction % 10);
+    }
+    return p;
 }
 
 // Operands (two decimals at most) separated by blanks, then the operator.
@@ -78,7 +99,8 @@ struct PdfDevice::State
     bool fillSet = false, strokeSet = false;
     QRgb fill = 0, stroke = 0;
     double lineWidth = -1;
-    double lineX = 0, lineY = 0; // start of the current text line, while in a text object
+    bool lineSet = false;        // whether the text object has placed a line yet
+    qint64 lineX = 0, lineY = 0; // start of the current text line, in hundredths of a unit
 
     void endText(std::string& out)
     {
@@ -86,14 +108,27 @@ struct PdfDevice::State
             out.append("ET\n");
         inText = false;
     }
-    // The next text starts at (x, y): the first of a text object by its matrix, turned upright,
-    // the others by a move from the one before.
-    void moveText(std::string& out, double x, double y)
+    // The next text starts at (x, y), in hundredths of a unit: the first of a text object by its
+    // matrix, turned upright, the others by a move from the one before (whole numbers, most of
+    // them: texts on one line, lines of one font).
+    void moveText(std::string& out, qint64 x, qint64 y)
     {
-        if (lineX == 0 && lineY == 0)
-            appendOp(out, {1, 0, 0, -1, x, y}, "Tm");
-        else
-            appendOp(out, {x - lineX, lineY - y}, "Td");
+        char text[80];
+        char* p = text;
+        if (!lineSet) {
+            p = std::copy_n("1 0 0 -1 ", 9, p);
+            p = putHundredths(p, x);
+            *p++ = ' ';
+            p = putHundredths(p, y);
+            p = std::copy_n(" Tm\n", 4, p);
+        } else {
+            p = putHundredths(p, x - lineX);
+            *p++ = ' ';
+            p = putHundredths(p, lineY - y);
+            p = std::copy_n(" Td\n", 4, p);
+        }
+        out.append(text, size_t(p - text));
+        lineSet = true;
         lineX = x;
         lineY = y;
     }
@@ -180,6 +215,7 @@ const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
     use.face = *it;
     use.size = (fontSpec.size > 0 ? fontSpec.size : 1.0) * kUnitsPerPt;
     use.underline = fontSpec.underline;
+    use.ascent = m_metrics->ascent(resource) * 100.0;
     return use;
 }
 
@@ -309,11 +345,11 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
     if (!s.inText) {
         c.append("BT\n");
         s.inText = true;
-        s.lineX = s.lineY = 0;
+        s.lineSet = false;
     }
     s.setFill(c, it.color);
-    const double baseline = it.y + m_metrics->ascent(it.resource) * 100.0;
-    s.moveText(c, it.extra, baseline);
+    const double baseline = it.y + use.ascent;
+    s.moveText(c, qint64(it.extra) * 100, std::llround(baseline * 100.0));
     PdfFont& face = *m_faces[size_t(use.face)];
     const double width = face.appendText(c, text, use.size, s.font) * use.size;
     if (use.underline) {

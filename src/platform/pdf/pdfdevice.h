@@ -55,6 +55,7 @@ private:
         int face = -1;
         double size = 0; // in item units
         bool underline = false;
+        double ascent = 0; // in item units
     };
     struct State;
 

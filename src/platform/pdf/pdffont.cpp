@@ -120,8 +120,10 @@ PdfFont::PdfFont(const QRawFont& font, int face) : m_raw(font), m_index(face), m
     m_underlinePosition = -int16At(post, 8, -100) / double(m_upem);
     m_underlineThickness = int16At(post, 10, 50) / double(m_upem);
     for (char16_t c = 0; c < 0x100; ++c)
-        if (latinEncoded(c) && glyphFor(c) != 0)
+        if (latinEncoded(c) && glyphFor(c) != 0) {
             m_latinCode[c] = quint8(c);
+            m_latinGlyph[c] = quint16(glyphFor(c));
+        }
 }
 
 PdfFont::~PdfFont()
@@ -175,7 +177,8 @@ double PdfFont::appendText(std::string& out, QStringView text, double size, Font
     qsizetype i = 0;
     while (i < n) {
         const bool wide = codeOf(units[i]) == 0;
-        appendSelection(out, wide, size, current);
+        if (current.font != 2 * m_index + (wide ? 1 : 0) || current.size != size)
+            appendSelection(out, wide, size, current);
         m_wideUsed = m_wideUsed || wide;
         // Written in place: at most two bytes a character in one byte (escaped), four a UTF-16
         // unit in two (both bytes escaped), the parentheses and the operator.
@@ -188,7 +191,8 @@ double PdfFont::appendText(std::string& out, QStringView text, double size, Font
                 const quint8 code = codeOf(units[i]);
                 if (code == 0)
                     break;
-                const quint32 glyph = quint32(m_bmp[units[i]]);
+                const quint32 glyph =
+                    units[i] < 0x100 ? m_latinGlyph[code] : quint32(m_bmp[units[i]]);
                 m_codeGlyph[code] = glyph;
                 advance += m_advance[glyph];
                 if (code == '(' || code == ')' || code == '\\')

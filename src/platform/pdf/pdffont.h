@@ -74,6 +74,7 @@ private:
     // One-byte codes of the characters below U+0100 (0 = none), and the glyph shown per code,
     // 0 while unused.
     std::array<quint8, 256> m_latinCode{};
+    std::array<quint16, 256> m_latinGlyph{}; // by code, for the codes below U+0100
     std::array<quint32, 256> m_codeGlyph{};
     bool m_wideUsed = false;
     double m_underlinePosition = 0.1;

@@ -58,9 +58,11 @@ private:
     Alignment m_alignment = Alignment::Left;
     QString m_displayFormat;
     bool m_blankWhenZero = false;
-    const Resources* m_fontOwner = nullptr; // the run the font index and ink were taken for
+    // What the run the font was last looked up for knows of it.
+    const Resources* m_fontOwner = nullptr;
     int m_fontIndex = 0;
     QRgb m_ink = 0;
+    qint32 m_lineUnits = 0; // line height in item units
 };
 
 class Label : public TextComponent
