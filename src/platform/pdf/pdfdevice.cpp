@@ -101,9 +101,20 @@ struct PdfDevice::State
     double lineWidth = -1;
     bool lineSet = false;        // whether the text object has placed a line yet
     qint64 lineX = 0, lineY = 0; // start of the current text line, in hundredths of a unit
+    // Texts on one baseline in the one-byte font are strings of one array, the gaps between
+    // them its numbers: fewer bytes than a move and a show operator each.
+    bool inArray = false;
+    double arrayEnd = 0; // where the array's last text ends, in item units
 
+    void endArray(std::string& out)
+    {
+        if (inArray)
+            out.append("]TJ\n");
+        inArray = false;
+    }
     void endText(std::string& out)
     {
+        endArray(out);
         if (inText)
             out.append("ET\n");
         inText = false;
@@ -342,15 +353,32 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
         return;
     std::string& c = m_content;
     const FontUse& use = fontUse(it.resource);
+    PdfFont& face = *m_faces[size_t(use.face)];
+    const double baseline = it.y + use.ascent;
+    const qint64 y = std::llround(baseline * 100.0);
+    const bool oneByte = !use.underline && face.oneByte(text);
+    if (oneByte && s.inArray && y == s.lineY && s.font.font == 2 * use.face &&
+        s.font.size == use.size && s.fill == it.color) {
+        // The gap from the text before, in thousandths of the font size, leftwards positive.
+        PdfOutput::appendNumber(c, (s.arrayEnd - it.extra) * 1000.0 / use.size, 1);
+        s.arrayEnd = it.extra + face.appendOneByteString(c, text) * use.size;
+        return;
+    }
+    s.endArray(c);
     if (!s.inText) {
         c.append("BT\n");
         s.inText = true;
         s.lineSet = false;
     }
     s.setFill(c, it.color);
-    const double baseline = it.y + use.ascent;
-    s.moveText(c, qint64(it.extra) * 100, std::llround(baseline * 100.0));
-    PdfFont& face = *m_faces[size_t(use.face)];
+    s.moveText(c, qint64(it.extra) * 100, y);
+    if (oneByte) {
+        face.select(c, false, use.size, s.font);
+        c.push_back('[');
+        s.arrayEnd = it.extra + face.appendOneByteString(c, text) * use.size;
+        s.inArray = true;
+        return;
+    }
     const double width = face.appendText(c, text, use.size, s.font) * use.size;
     if (use.underline) {
         s.endText(c);

@@ -177,8 +177,7 @@ double PdfFont::appendText(std::string& out, QStringView text, double size, Font
     qsizetype i = 0;
     while (i < n) {
         const bool wide = codeOf(units[i]) == 0;
-        if (current.font != 2 * m_index + (wide ? 1 : 0) || current.size != size)
-            appendSelection(out, wide, size, current);
+        select(out, wide, size, current);
         m_wideUsed = m_wideUsed || wide;
         // Written in place: at most two bytes a character in one byte (escaped), four a UTF-16
         // unit in two (both bytes escaped), the parentheses and the operator.
@@ -187,18 +186,7 @@ double PdfFont::appendText(std::string& out, QStringView text, double size, Font
         char* p = out.data() + start;
         *p++ = '(';
         if (!wide) {
-            for (; i < n; ++i) {
-                const quint8 code = codeOf(units[i]);
-                if (code == 0)
-                    break;
-                const quint32 glyph =
-                    units[i] < 0x100 ? m_latinGlyph[code] : quint32(m_bmp[units[i]]);
-                m_codeGlyph[code] = glyph;
-                advance += m_advance[glyph];
-                if (code == '(' || code == ')' || code == '\\')
-                    *p++ = '\\';
-                *p++ = char(code);
-            }
+            p = putOneByte(p, units, i, n, advance);
         } else {
             for (; i < n; ++i) {
                 char32_t cp = units[i];
@@ -228,6 +216,46 @@ double PdfFont::appendText(std::string& out, QStringView text, double size, Font
         p += sizeof kEnd - 1;
         out.resize(size_t(p - out.data()));
     }
+    return double(advance) / m_upem;
+}
+
+char* PdfFont::putOneByte(char* p, const char16_t* units, qsizetype& i, qsizetype n,
+                          quint64& advance)
+{
+    for (; i < n; ++i) {
+        const quint8 code = codeOf(units[i]);
+        if (code == 0)
+            break;
+        const quint32 glyph = units[i] < 0x100 ? m_latinGlyph[code] : quint32(m_bmp[units[i]]);
+        m_codeGlyph[code] = glyph;
+        advance += m_advance[glyph];
+        if (code == '(' || code == ')' || code == '\\')
+            *p++ = '\\';
+        *p++ = char(code);
+    }
+    return p;
+}
+
+bool PdfFont::oneByte(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (codeOf(units[i]) == 0)
+            return false;
+    return true;
+}
+
+double PdfFont::appendOneByteString(std::string& out, QStringView text)
+{
+    const size_t start = out.size();
+    out.resize(start + 2 + size_t(text.size()) * 2);
+    char* p = out.data() + start;
+    *p++ = '(';
+    qsizetype i = 0;
+    quint64 advance = 0;
+    p = putOneByte(p, text.utf16(), i, text.size(), advance);
+    *p++ = ')';
+    out.resize(size_t(p - out.data()));
     return double(advance) / m_upem;
 }
 

@@ -42,6 +42,17 @@ public:
     // Appends the text as show operators in runs of either encoding, each selecting its font at
     // `size` (text space units) when `current` differs; returns the text's advance in ems.
     double appendText(std::string& out, QStringView text, double size, FontSelection& current);
+    // Whether every character of the text is in the one-byte font.
+    bool oneByte(QStringView text);
+    // A text in the one-byte font as a bare string, for a show-with-positions array; returns its
+    // advance in ems.
+    double appendOneByteString(std::string& out, QStringView text);
+    // Selects the one-byte or the two-byte font at `size` when `current` differs.
+    void select(std::string& out, bool wide, double size, FontSelection& current) const
+    {
+        if (current.font != 2 * m_index + (wide ? 1 : 0) || current.size != size)
+            appendSelection(out, wide, size, current);
+    }
     // Underline position below the baseline and thickness, in ems.
     double underlinePosition() const { return m_underlinePosition; }
     double underlineThickness() const { return m_underlineThickness; }
@@ -62,6 +73,9 @@ private:
     int writeDescriptor(PdfOutput& out, const std::string& name, int file) const;
 
     quint8 codeOf(char16_t c);
+    // Writes the characters from i on while they are in the one-byte font, escaped, adding up
+    // their advances; i ends at the first that is not.
+    char* putOneByte(char* p, const char16_t* units, qsizetype& i, qsizetype n, quint64& advance);
 
     QRawFont m_raw;
     int m_index = 0; // the face's number among the document's, in its fonts' resource names

@@ -188,7 +188,7 @@ namespace {
 // scale become multiplications); false when the value needs the exact path.
 template <int Decimals> bool appendScaled(std::string& out, double value)
 {
-    constexpr long long scale = Decimals == 0 ? 1 : Decimals == 2 ? 100 : 1000;
+    constexpr long long scale = Decimals == 0 ? 1 : Decimals == 1 ? 10 : Decimals == 2 ? 100 : 1000;
     const double scaled = value * double(scale);
     if (!(std::fabs(scaled) < 1e15) || scaled - std::floor(scaled) == 0.5)
         return false;
@@ -226,11 +226,15 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
     // place and written as integer digits (std::to_chars with a precision goes through exact
     // multi-precision rounding, a tenth of the device's time). The scaling rounds, but a product
     // that close to a half lands exactly on it, so only exact halves need the exact path; those,
-    // values too large and other precisions (the ones used are 0, 2 and 3) take it, and the
+    // values too large and other precisions (the ones used are 0 to 3) take it, and the
     // digits are the same either way.
     switch (decimals) {
     case 0:
         if (appendScaled<0>(out, value))
+            return;
+        break;
+    case 1:
+        if (appendScaled<1>(out, value))
             return;
         break;
     case 2:

@@ -334,24 +334,34 @@ void TestPdfDevice::renderedLikeThePngDevice()
 void TestPdfDevice::textInBothEncodings()
 {
     requireTools({"qpdf", "pdftotext", "pdffonts"});
-    const char* texts[] = {
-        "Ação (nº 5) \\ “citação” – € 1.234,56 — Œuvre ™", // one byte only
-        "Δ ≥ Ω ← ∑ ЖЯ",                                    // two bytes only
-        "Preço ≥ 10 € e Ωmega (ç) ŁódźЖ",                  // mixed, switching back and forth
-        "x)(y Ω\\ z ( Δ ) w",                              // escapes in both encodings
+    const struct
+    {
+        int line;
+        int x; // mm
+        const char* text;
+    } texts[] = {
+        {0, 10, "Ação (nº 5) \\ “citação” – € 1.234,56 — Œuvre ™"}, // one byte only
+        {1, 10, "Δ ≥ Ω ← ∑ ЖЯ"},                                    // two bytes only
+        {2, 10, "Preço ≥ 10 € e Ωmega (ç) ŁódźЖ"}, // mixed, switching back and forth
+        {3, 10, "x)(y Ω\\ z ( Δ ) w"},             // escapes in both encodings
+        // Several texts on one baseline, one byte each, then after one in two bytes.
+        {4, 10, "um (dois)"},
+        {4, 60, "três"},
+        {4, 90, "Ω"},
+        {4, 110, "fim)"},
     };
     auto resources = std::make_shared<Resources>();
     const int font = resources->fontIndex(FontSpec{QStringLiteral("Arial"), 12});
     Page page(1, 200, 60);
-    for (int i = 0; i < int(std::size(texts)); ++i) {
+    for (const auto& t : texts) {
         PageItem item;
         item.resource = quint16(font);
-        item.x = item.extra = 1000;
-        item.y = 1000 + i * 1000;
-        item.w = 18000;
+        item.x = item.extra = t.x * 100;
+        item.y = 1000 + t.line * 1000;
+        item.w = 4000;
         item.h = 600;
         item.color = qRgb(0, 0, 0);
-        page.addText(item, QString::fromUtf8(texts[i]));
+        page.addText(item, QString::fromUtf8(t.text));
     }
     PageList pages;
     pages.setResources(resources);
@@ -362,10 +372,14 @@ void TestPdfDevice::textInBothEncodings()
 
     const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
     QVERIFY2(!check.contains("WARNING") && !check.contains("<exit"), check.constData());
-    const QStringList lines =
-        QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.mid(0, int(std::size(texts))), QStringList(std::begin(texts), std::end(texts)));
+    const QString theirs = m_dir.filePath(QStringLiteral("encodings-qpdfwriter.pdf"));
+    QtPdfDevice reference(theirs);
+    feed(pages, reference);
+    const QByteArray text = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    QCOMPARE(text, runTool(QStringLiteral("pdftotext"), {theirs, QStringLiteral("-")}));
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines.value(i), QString::fromUtf8(texts[i].text));
     const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {file}));
     QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral(
                  "\\n[A-Z]{6}\\+LiberationSans\\s+TrueType\\s+WinAnsi\\s+yes\\s+yes\\s+yes\\s"))),
@@ -375,11 +389,8 @@ void TestPdfDevice::textInBothEncodings()
             "\\n[A-Z]{6}\\+LiberationSans\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"))),
         qPrintable(fonts));
 
-    // Every word where QPdfWriter puts it, from the same page: a wrong width or a glyph missing
-    // from a run moves the words after it.
-    const QString theirs = m_dir.filePath(QStringLiteral("encodings-qpdfwriter.pdf"));
-    QtPdfDevice reference(theirs);
-    feed(pages, reference);
+    // Every word where QPdfWriter puts it: a wrong width or a glyph missing from a run moves the
+    // words after it.
     struct Word
     {
         QString text;
@@ -398,7 +409,7 @@ void TestPdfDevice::textInBothEncodings()
         return out;
     };
     const std::vector<Word> placed = words(file), expected = words(theirs);
-    QCOMPARE(placed.size(), size_t(32));
+    QCOMPARE(placed.size(), size_t(37));
     QCOMPARE(placed.size(), expected.size());
     for (size_t i = 0; i < placed.size(); ++i) {
         const Word &a = placed[i], &b = expected[i];
