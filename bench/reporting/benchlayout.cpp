@@ -78,26 +78,36 @@ void line(Band* band, double top)
     l->setGeometry(0, top, 284.3, 0.3);
 }
 
-// One text cell as a row source hands it over: a single string built from its parts (the direct
-// writer among the peers prints its cells with snprintf into a buffer; QString::arg would parse a
-// pattern for every cell and cost a fifth of the layout).
-QString numbered(QLatin1StringView prefix, unsigned number, QStringView suffix = {})
+// One text cell as a row source hands it over: the text built from its parts over the storage of
+// the last one (the direct writer among the peers prints its cells with snprintf into a buffer;
+// QString::arg would parse a pattern for every cell and cost a fifth of the layout).
+void numberedTo(QString& out, QLatin1StringView prefix, qint64 number, QStringView suffix = {})
 {
-    char16_t buffer[96];
-    qsizetype n = 0;
-    for (char c : prefix)
-        buffer[n++] = char16_t(c);
-    char16_t digits[12];
+    char16_t digits[24];
     int d = 0;
+    const bool negative = number < 0;
+    quint64 rest = negative ? 0 - quint64(number) : quint64(number);
     do {
-        digits[d++] = char16_t(u'0' + number % 10);
-        number /= 10;
-    } while (number != 0);
+        digits[d++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    out.resize(prefix.size() + (negative ? 1 : 0) + d + suffix.size());
+    QChar* p = out.data();
+    for (char c : prefix)
+        *p++ = QLatin1Char(c);
+    if (negative)
+        *p++ = u'-';
     while (d > 0)
-        buffer[n++] = digits[--d];
+        *p++ = digits[--d];
     for (QChar c : suffix)
-        buffer[n++] = c.unicode();
-    return QString(reinterpret_cast<const QChar*>(buffer), n);
+        *p++ = c;
+}
+
+QString numbered(QLatin1StringView prefix, qint64 number, QStringView suffix = {})
+{
+    QString out;
+    numberedTo(out, prefix, number, suffix);
+    return out;
 }
 
 } // namespace
@@ -116,11 +126,11 @@ CellValue GeneratedCursor::value(int index) const
     case 1:
         return CellValue::fromInteger(100000 + r);
     case 2:
-        return CellValue::fromText(numbered(QLatin1StringView("AD-"), unsigned(r)));
+        return CellValue::fromText(numbered(QLatin1StringView("AD-"), r));
     case 3:
         return CellValue::fromDateTime(45292 + r % 365);
     case 4:
-        return CellValue::fromText(numbered({}, unsigned(r % 997), u"/2024"));
+        return CellValue::fromText(numbered({}, r % 997, u"/2024"));
     case 5:
         return CellValue::fromInteger(r % 503);
     case 6:
@@ -132,7 +142,7 @@ CellValue GeneratedCursor::value(int index) const
     case 9:
         return CellValue::fromFloat(-120.25 + r % 100);
     case 10:
-        return CellValue::fromText(numbered(QLatin1StringView("NF "), unsigned(r * 7 % 99991)));
+        return CellValue::fromText(numbered(QLatin1StringView("NF "), r * 7 % 99991));
     case 11:
         return CellValue::fromDateTime(45300 + r % 300);
     case 12:
@@ -141,7 +151,7 @@ CellValue GeneratedCursor::value(int index) const
         return CellValue::fromInteger(supplierOf(r));
     case 14:
         return CellValue::fromText(
-            numbered(QLatin1StringView("Fornecedor "), unsigned(supplierOf(r)), u" Comércio Ltda"));
+            numbered(QLatin1StringView("Fornecedor "), supplierOf(r), u" Comércio Ltda"));
     }
     return {};
 }
@@ -149,6 +159,56 @@ CellValue GeneratedCursor::value(int index) const
 QString GeneratedCursor::displayText(int index) const
 {
     return displayTextOf(value(index));
+}
+
+void GeneratedCursor::displayTextTo(int index, QString& out) const
+{
+    const int r = m_row;
+    switch (index) {
+    case 0:
+        return numberedTo(out, {}, 1);
+    case 1:
+        return numberedTo(out, {}, 100000 + r);
+    case 2:
+        return numberedTo(out, QLatin1StringView("AD-"), r);
+    case 4:
+        return numberedTo(out, {}, r % 997, u"/2024");
+    case 5:
+        return numberedTo(out, {}, r % 503);
+    case 10:
+        return numberedTo(out, QLatin1StringView("NF "), r * 7 % 99991);
+    case 13:
+        return numberedTo(out, {}, supplierOf(r));
+    case 14:
+        return numberedTo(out, QLatin1StringView("Fornecedor "), supplierOf(r), u" Comércio Ltda");
+    }
+    out = displayText(index);
+}
+
+CellValue::Kind GeneratedCursor::kind(int index) const
+{
+    switch (index) {
+    case 0:
+    case 1:
+    case 5:
+    case 13:
+        return CellValue::Kind::Integer;
+    case 2:
+    case 4:
+    case 10:
+    case 14:
+        return CellValue::Kind::Text;
+    case 3:
+    case 11:
+        return CellValue::Kind::DateTime;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 12:
+        return CellValue::Kind::Float;
+    }
+    return CellValue::Kind::Null;
 }
 
 BenchReport::BenchReport(int rows) : cursor(rows), pipeline(QStringLiteral("ppDBPipeline1"))

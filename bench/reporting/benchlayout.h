@@ -24,6 +24,9 @@ public:
     int fieldIndex(const QString& name) const override;
     keldo::reporting::CellValue value(int index) const override;
     QString displayText(int index) const override;
+    // As a data set answers them: the kind from the column, the text written in place.
+    void displayTextTo(int index, QString& out) const override;
+    keldo::reporting::CellValue::Kind kind(int index) const override;
 
 private:
     int m_rows;

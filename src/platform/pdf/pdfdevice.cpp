@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <QImage>
 #include <QRawFont>
@@ -30,6 +32,25 @@ void appendColor(std::string& out, QRgb rgb, const char* op)
     out.push_back(' ');
     out.append(op);
     out.push_back('\n');
+}
+
+// A count of hundredths as a decimal number, trailing zeros cut, at p (room for 24 characters);
+// returns the end.
+char* putHundredths(char* p, qint64 hundredths)
+{
+    if (hundredths < 0) {
+        *p++ = '-';
+        hundredths = -hundredths;
+    }
+    p = std::to_chars(p, p + 20, hundredths / 100).ptr;
+    const int fraction = int(hundredths % 100);
+    if (fraction != 0) {
+        *p++ = '.';
+        *p++ = char('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            *p++ = char('0' + fraction % 10);
+    }
+    return p;
 }
 
 // Operands (two decimals at most) separated by blanks, then the operator.
@@ -74,27 +95,51 @@ std::string pdfDate(double when)
 struct PdfDevice::State
 {
     bool inText = false;
-    int face = -1;
-    double size = 0;
+    FontSelection font;
     bool fillSet = false, strokeSet = false;
     QRgb fill = 0, stroke = 0;
     double lineWidth = -1;
-    double lineX = 0, lineY = 0; // start of the current text line, while in a text object
+    bool lineSet = false;        // whether the text object has placed a line yet
+    qint64 lineX = 0, lineY = 0; // start of the current text line, in hundredths of a unit
+    // Texts on one baseline in the one-byte font are strings of one array, the gaps between
+    // them its numbers: fewer bytes than a move and a show operator each.
+    bool inArray = false;
+    double arrayEnd = 0; // where the array's last text ends, in item units
 
+    void endArray(std::string& out)
+    {
+        if (inArray)
+            out.append("]TJ\n");
+        inArray = false;
+    }
     void endText(std::string& out)
     {
+        endArray(out);
         if (inText)
             out.append("ET\n");
         inText = false;
     }
-    // The next text starts at (x, y): the first of a text object by its matrix, turned upright,
-    // the others by a move from the one before.
-    void moveText(std::string& out, double x, double y)
+    // The next text starts at (x, y), in hundredths of a unit: the first of a text object by its
+    // matrix, turned upright, the others by a move from the one before (whole numbers, most of
+    // them: texts on one line, lines of one font).
+    void moveText(std::string& out, qint64 x, qint64 y)
     {
-        if (lineX == 0 && lineY == 0)
-            appendOp(out, {1, 0, 0, -1, x, y}, "Tm");
-        else
-            appendOp(out, {x - lineX, lineY - y}, "Td");
+        char text[80];
+        char* p = text;
+        if (!lineSet) {
+            p = std::copy_n("1 0 0 -1 ", 9, p);
+            p = putHundredths(p, x);
+            *p++ = ' ';
+            p = putHundredths(p, y);
+            p = std::copy_n(" Tm\n", 4, p);
+        } else {
+            p = putHundredths(p, x - lineX);
+            *p++ = ' ';
+            p = putHundredths(p, lineY - y);
+            p = std::copy_n(" Td\n", 4, p);
+        }
+        out.append(text, size_t(p - text));
+        lineSet = true;
         lineX = x;
         lineY = y;
     }
@@ -154,7 +199,6 @@ void PdfDevice::reset()
     m_out.reset();
     m_temporary.reset();
     m_faces.clear();
-    m_faceObjects.clear();
     m_faceByName.clear();
     m_fontUses.clear();
     m_imageObjects.clear();
@@ -176,13 +220,13 @@ const PdfDevice::FontUse& PdfDevice::fontUse(int resource)
                         QString::number(int(raw.style()));
     auto it = m_faceByName.constFind(key);
     if (it == m_faceByName.constEnd()) {
-        m_faces.push_back(std::make_unique<PdfFont>(raw));
-        m_faceObjects.push_back(m_out->reserve());
+        m_faces.push_back(std::make_unique<PdfFont>(raw, int(m_faces.size())));
         it = m_faceByName.insert(key, int(m_faces.size()) - 1);
     }
     use.face = *it;
     use.size = (fontSpec.size > 0 ? fontSpec.size : 1.0) * kUnitsPerPt;
     use.underline = fontSpec.underline;
+    use.ascent = m_metrics->ascent(resource) * 100.0;
     return use;
 }
 
@@ -309,25 +353,33 @@ void PdfDevice::writeText(const Page& page, const PageItem& it, State& s)
         return;
     std::string& c = m_content;
     const FontUse& use = fontUse(it.resource);
+    PdfFont& face = *m_faces[size_t(use.face)];
+    const double baseline = it.y + use.ascent;
+    const qint64 y = std::llround(baseline * 100.0);
+    const bool oneByte = !use.underline && face.oneByte(text);
+    if (oneByte && s.inArray && y == s.lineY && s.font.font == 2 * use.face &&
+        s.font.size == use.size && s.fill == it.color) {
+        // The gap from the text before, in thousandths of the font size, leftwards positive.
+        PdfOutput::appendNumber(c, (s.arrayEnd - it.extra) * 1000.0 / use.size, 1);
+        s.arrayEnd = it.extra + face.appendOneByteString(c, text) * use.size;
+        return;
+    }
+    s.endArray(c);
     if (!s.inText) {
         c.append("BT\n");
         s.inText = true;
-        s.lineX = s.lineY = 0;
-    }
-    if (use.face != s.face || use.size != s.size) {
-        c.append("/F");
-        PdfOutput::appendInt(c, use.face);
-        c.push_back(' ');
-        PdfOutput::appendNumber(c, use.size, 2);
-        c.append(" Tf\n");
-        s.face = use.face;
-        s.size = use.size;
+        s.lineSet = false;
     }
     s.setFill(c, it.color);
-    const double baseline = it.y + m_metrics->ascent(it.resource) * 100.0;
-    s.moveText(c, it.extra, baseline);
-    PdfFont& face = *m_faces[size_t(use.face)];
-    const double width = face.appendText(c, text) * use.size;
+    s.moveText(c, qint64(it.extra) * 100, y);
+    if (oneByte) {
+        face.select(c, false, use.size, s.font);
+        c.push_back('[');
+        s.arrayEnd = it.extra + face.appendOneByteString(c, text) * use.size;
+        s.inArray = true;
+        return;
+    }
+    const double width = face.appendText(c, text, use.size, s.font) * use.size;
     if (use.underline) {
         s.endText(c);
         const double y = baseline + face.underlinePosition() * use.size;
@@ -356,10 +408,12 @@ void PdfDevice::writeCheckBox(const PageItem& it, State& s)
 
 void PdfDevice::writeResources()
 {
+    std::string fonts;
+    for (const auto& face : m_faces)
+        face->write(*m_out, fonts);
     std::string& out = m_out->beginObject(m_resourcesObject);
     out.append("<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font <<");
-    for (size_t i = 0; i < m_faceObjects.size(); ++i)
-        out += " /F" + std::to_string(i) + ' ' + std::to_string(m_faceObjects[i]) + " 0 R";
+    out.append(fonts);
     out.append(" >> /XObject <<");
     for (size_t i = 0; i < m_imageObjects.size(); ++i)
         if (m_imageObjects[i] != 0)
@@ -392,8 +446,6 @@ void PdfDevice::endJob()
 {
     if (!m_out)
         return;
-    for (size_t i = 0; i < m_faces.size(); ++i)
-        m_faces[i]->write(*m_out, m_faceObjects[i]);
     writeResources();
 
     std::string& pages = m_out->beginObject(m_pagesObject);

@@ -55,6 +55,7 @@ private:
         int face = -1;
         double size = 0; // in item units
         bool underline = false;
+        double ascent = 0; // in item units
     };
     struct State;
 
@@ -75,7 +76,6 @@ private:
     std::unique_ptr<files::TemporaryBeside> m_temporary;
     std::unique_ptr<PdfOutput> m_out;
     std::vector<std::unique_ptr<PdfFont>> m_faces;
-    std::vector<int> m_faceObjects;
     QHash<QString, int> m_faceByName;
     std::vector<FontUse> m_fontUses;
     std::vector<int> m_imageObjects; // by picture; 0 = not written yet

@@ -6,11 +6,12 @@ namespace keldo::pdf {
 
 namespace {
 
+// Written without blanks that the syntax does not need: a report can have a node for every
+// record, and these are most of the file.
 void appendRef(std::string& out, const char* key, int number)
 {
     if (number == 0)
         return;
-    out.push_back(' ');
     out.append(key);
     out.push_back(' ');
     PdfOutput::appendInt(out, number);
@@ -53,22 +54,22 @@ void PdfOutline::add(int level, const QString& title, int page, double top)
 void PdfOutline::write(const Node& node, int next)
 {
     std::string& out = m_out.beginObject(node.number);
-    out.append("<< /Title ");
-    PdfOutput::appendTextString(out, node.title);
+    out.append("<</Title");
+    PdfOutput::appendTitle(out, node.title);
     appendRef(out, "/Parent", node.parent);
     appendRef(out, "/Prev", node.prev);
     appendRef(out, "/Next", next);
     appendRef(out, "/First", node.first);
     appendRef(out, "/Last", node.last);
     if (node.children > 0) {
-        out.append(" /Count -");
+        out.append("/Count -");
         PdfOutput::appendInt(out, node.children);
     }
-    out.append(" /Dest [");
+    out.append("/Dest[");
     PdfOutput::appendInt(out, node.page);
-    out.append(" 0 R /XYZ null ");
+    out.append(" 0 R/XYZ null ");
     PdfOutput::appendNumber(out, node.top, 2);
-    out.append(" null] >>");
+    out.append(" null]>>");
     m_out.endObject();
 }
 
@@ -81,11 +82,11 @@ int PdfOutline::finish()
         m_open.pop_back();
     }
     std::string& out = m_out.beginObject(m_root);
-    out.append("<< /Type /Outlines /Count ");
+    out.append("<</Type/Outlines/Count ");
     PdfOutput::appendInt(out, m_count);
     appendRef(out, "/First", m_first);
     appendRef(out, "/Last", m_last);
-    out.append(" >>");
+    out.append(">>");
     m_out.endObject();
     return m_root;
 }

@@ -2,6 +2,7 @@
 
 #include "reporterror.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -181,42 +182,71 @@ void PdfOutput::appendInt(std::string& out, long long value)
     out.append(digits, size_t(r.ptr - digits));
 }
 
+namespace {
+
+// The fast path of appendNumber for a precision known when compiled (the divisions by the
+// scale become multiplications); false when the value needs the exact path.
+template <int Decimals> bool appendScaled(std::string& out, double value)
+{
+    constexpr long long scale = Decimals == 0 ? 1 : Decimals == 1 ? 10 : Decimals == 2 ? 100 : 1000;
+    const double scaled = value * double(scale);
+    if (!(std::fabs(scaled) < 1e15) || scaled - std::floor(scaled) == 0.5)
+        return false;
+    long long units = std::llrint(scaled);
+    char text[32];
+    char* p = text;
+    if (units < 0) {
+        *p++ = '-';
+        units = -units;
+    }
+    p = std::to_chars(p, text + sizeof text, units / scale).ptr;
+    long long fraction = units % scale;
+    if (fraction != 0) {
+        int places = Decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        *p++ = '.';
+        for (int i = places - 1; i >= 0; --i) {
+            p[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += places;
+    }
+    out.append(text, size_t(p - text));
+    return true;
+}
+
+} // namespace
+
 void PdfOutput::appendNumber(std::string& out, double value, int decimals)
 {
     // Coordinates, sizes and colours: the value scaled to an integer count of its last decimal
     // place and written as integer digits (std::to_chars with a precision goes through exact
     // multi-precision rounding, a tenth of the device's time). The scaling rounds, but a product
     // that close to a half lands exactly on it, so only exact halves need the exact path; those,
-    // values too large and other precisions take it, and the digits are the same either way.
-    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (decimals >= 0 && decimals <= 6) {
-        const double scaled = value * double(kScale[decimals]);
-        if (std::fabs(scaled) < 1e15 && scaled - std::floor(scaled) != 0.5) {
-            long long units = std::llrint(scaled);
-            char text[32];
-            char* p = text;
-            if (units < 0) {
-                *p++ = '-';
-                units = -units;
-            }
-            p = std::to_chars(p, text + sizeof text, units / kScale[decimals]).ptr;
-            long long fraction = units % kScale[decimals];
-            if (fraction != 0) {
-                int places = decimals;
-                while (fraction % 10 == 0) {
-                    fraction /= 10;
-                    --places;
-                }
-                *p++ = '.';
-                for (int i = places - 1; i >= 0; --i) {
-                    p[i] = char('0' + fraction % 10);
-                    fraction /= 10;
-                }
-                p += places;
-            }
-            out.append(text, size_t(p - text));
+    // values too large and other precisions (the ones used are 0 to 3) take it, and the
+    // digits are the same either way.
+    switch (decimals) {
+    case 0:
+        if (appendScaled<0>(out, value))
             return;
-        }
+        break;
+    case 1:
+        if (appendScaled<1>(out, value))
+            return;
+        break;
+    case 2:
+        if (appendScaled<2>(out, value))
+            return;
+        break;
+    case 3:
+        if (appendScaled<3>(out, value))
+            return;
+        break;
+    default:
+        break;
     }
     char digits[400];
     auto r =
@@ -232,6 +262,26 @@ void PdfOutput::appendNumber(std::string& out, double value, int decimals)
         out.push_back('0');
     else
         out.append(digits, size_t(end - digits));
+}
+
+void PdfOutput::appendTitle(std::string& out, QStringView text)
+{
+    // A character has the same code in PDFDocEncoding as in Latin-1 in these ranges.
+    const auto sameCode = [](char16_t c) {
+        return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    };
+    if (std::all_of(text.begin(), text.end(), [&](QChar c) { return sameCode(c.unicode()); })) {
+        out.push_back('(');
+        for (QChar c : text) {
+            const char byte = char(c.unicode());
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out.push_back('\\');
+            out.push_back(byte);
+        }
+        out.push_back(')');
+        return;
+    }
+    appendTextString(out, text);
 }
 
 void PdfOutput::appendTextString(std::string& out, QStringView text)

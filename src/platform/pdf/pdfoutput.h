@@ -41,8 +41,11 @@ public:
     // Numbers in PDF syntax, without printf: integers, and decimals with trailing zeros cut.
     static void appendInt(std::string& out, long long value);
     static void appendNumber(std::string& out, double value, int decimals = 3);
-    // A text string as UTF-16BE in hex, for titles and bookmarks.
+    // A text string as UTF-16BE in hex, for the document's information.
     static void appendTextString(std::string& out, QStringView text);
+    // A bookmark's title (a report may have one per record): a literal string when its
+    // characters have the same codes in PDFDocEncoding as in Latin-1, else as above.
+    static void appendTitle(std::string& out, QStringView text);
 
 private:
     void flushIfFull();

@@ -186,8 +186,11 @@ int Engine::breakLevel() const
 void Engine::takeSnapshot()
 {
     const Pipeline& main = *m_report.dataPipeline();
-    for (int index : m_snapshotFields)
-        m_snapshot[index] = {main.value(index), main.displayText(index)};
+    for (int index : m_snapshotFields) {
+        auto& [value, text] = m_snapshot[index];
+        value = main.value(index);
+        main.displayTextTo(index, text); // over the last row's text, in its storage
+    }
 }
 
 void Engine::openGroup(int index)
@@ -381,7 +384,7 @@ void Engine::startPage()
 {
     const PageSetup& setup = m_report.pageSetup();
     ++m_pageNumber;
-    m_page = Page(m_pageNumber, setup.pageWidth(), setup.pageHeight());
+    m_page.reset(m_pageNumber, setup.pageWidth(), setup.pageHeight());
     m_y = setup.marginTop;
     m_pageHasBody = false;
     m_bodyBottom = setup.pageHeight() - setup.marginBottom;
@@ -420,9 +423,9 @@ void Engine::finishPage(bool last)
         Page copy = m_page;
         m_devices[i]->receivePage(std::move(copy));
     }
+    // A device that does not keep the page leaves its storage to the next one.
     if (!m_devices.empty())
         m_devices.back()->receivePage(std::move(m_page));
-    m_page = Page();
 }
 
 } // namespace keldo::reporting

@@ -78,6 +78,16 @@ void Page::addItems(const TakenItems& taken, qint32 shiftY)
     }
 }
 
+void Page::reset(int number, double widthMm, double heightMm)
+{
+    m_number = number;
+    m_width = toUnits(widthMm);
+    m_height = toUnits(heightMm);
+    m_items.clear();
+    m_text.resize(0);
+    m_outline.clear();
+}
+
 void Page::squeeze()
 {
     m_items.shrink_to_fit();

@@ -99,6 +99,9 @@ public:
 
     // Frees the spare capacity built up while the page was laid out.
     void squeeze();
+    // Empties the page for another one, keeping the storage it has (the engine lays every page
+    // out in the same one when its devices do not keep them).
+    void reset(int number, double widthMm, double heightMm);
 
     // The page in a compact form (its items, texts and outline compressed), and back: a long
     // page list keeps its pages so.

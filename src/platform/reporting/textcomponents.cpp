@@ -20,6 +20,8 @@ int TextComponent::fontIndex(PrintContext& context)
     if (m_fontOwner != &context.resources()) {
         m_fontOwner = &context.resources();
         m_fontIndex = context.resources().fontIndex(m_font);
+        m_ink = m_font.color.rgba();
+        m_lineUnits = toUnits(context.metrics().lineHeight(m_fontIndex));
     }
     return m_fontIndex;
 }
@@ -48,9 +50,9 @@ void TextComponent::emitLine(PrintContext& context, const QString& line, double 
     item.x = toUnits(x);
     item.y = toUnits(y);
     item.w = toUnits(frameWidth);
-    item.h = toUnits(context.metrics().lineHeight(font));
+    item.h = m_lineUnits;
     item.extra = toUnits(textX);
-    item.color = m_font.color.rgba();
+    item.color = m_ink;
     context.page().addText(item, line);
 }
 
@@ -173,7 +175,8 @@ QString DBCalc::computeText(PrintContext&)
 {
     const CellValue v = m_type == CalcType::Count ? CellValue::fromInteger(qint64(m_value))
                                                   : CellValue::fromFloat(m_value);
-    return formatValue(v, displayTextOf(v));
+    // A display format takes the place of the number's own text.
+    return formatValue(v, displayFormat().isEmpty() ? displayTextOf(v) : QString());
 }
 
 // ---- Variable

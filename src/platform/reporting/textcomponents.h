@@ -24,7 +24,11 @@ class TextComponent : public Component
 public:
     using Component::Component;
 
-    void setFont(const FontSpec& font) { m_font = font; }
+    void setFont(const FontSpec& font)
+    {
+        m_font = font;
+        m_fontOwner = nullptr;
+    }
     const FontSpec& font() const { return m_font; }
     void setAlignment(Alignment alignment) { m_alignment = alignment; }
     Alignment alignment() const { return m_alignment; }
@@ -54,8 +58,11 @@ private:
     Alignment m_alignment = Alignment::Left;
     QString m_displayFormat;
     bool m_blankWhenZero = false;
+    // What the run the font was last looked up for knows of it.
     const Resources* m_fontOwner = nullptr;
     int m_fontIndex = 0;
+    QRgb m_ink = 0;
+    qint32 m_lineUnits = 0; // line height in item units
 };
 
 class Label : public TextComponent

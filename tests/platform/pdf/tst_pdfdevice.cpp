@@ -171,6 +171,7 @@ private slots:
     void bookmarksAndInformation();
     void bookmarksNestByLevel();
     void renderedLikeThePngDevice();
+    void textInBothEncodings();
     void failedRunLeavesTargetAlone();
     void numbersWithExactDigits();
 
@@ -213,11 +214,11 @@ void TestPdfDevice::validAndSameTextAsQPdfWriter()
         const char* expected[] = {"Relatório de Teste", "Beta S.A.", "Gama ME"};
         QVERIFY2(text.contains(expected[page - 1]), text.constData());
     }
-    // Both faces as subsets with a Unicode map: name tagged, emb, sub and uni all "yes".
+    // Both faces as subsets with a Unicode map: name tagged, emb, sub and uni all "yes". The
+    // fixture's texts are all in the one-byte encoding.
     const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {ours}));
-    const QRegularExpression subset(
-        QStringLiteral("^[A-Z]{6}\\+LiberationSans(-Bold)?\\s+CID "
-                       "TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"));
+    const QRegularExpression subset(QStringLiteral(
+        "^[A-Z]{6}\\+LiberationSans(-Bold)?\\s+TrueType\\s+WinAnsi\\s+yes\\s+yes\\s+yes\\s"));
     QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QCOMPARE(rows.size(), 2);
     for (const QString& row : rows)
@@ -263,10 +264,11 @@ void TestPdfDevice::bookmarksAndInformation()
 void TestPdfDevice::bookmarksNestByLevel()
 {
     requireTools({"qpdf"});
-    // An inner group that goes on over the next page starts there under the page itself.
+    // An inner group that goes on over the next page starts there under the page itself. Titles
+    // in Latin-1 (with the characters a literal string escapes) and beyond it.
     const std::vector<std::vector<std::pair<int, const char*>>> outline = {
-        {{0, "P1"}, {1, "A"}, {2, "A1"}, {2, "A2"}, {1, "B"}},
-        {{0, "P2"}, {2, "B1"}, {2, "B2"}},
+        {{0, "P1"}, {1, "Ação"}, {2, "A1"}, {2, "x\\y"}, {1, "B"}},
+        {{0, "P2"}, {2, "B1"}, {2, "Ω2"}},
         {{0, "P3"}}};
     PageList pages;
     pages.setResources(m_pages.sharedResources());
@@ -285,7 +287,7 @@ void TestPdfDevice::bookmarksNestByLevel()
         runTool(QStringLiteral("qpdf"),
                 {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), file}));
     QCOMPARE(nested(json.object().value(QLatin1String("outlines")).toArray()),
-             QStringLiteral("P1(A(A1 A2) B) P2(B1 B2) P3"));
+             QString::fromUtf8("P1(Ação(A1 x\\y) B) P2(B1 Ω2) P3"));
 }
 
 void TestPdfDevice::renderedLikeThePngDevice()
@@ -323,6 +325,105 @@ void TestPdfDevice::renderedLikeThePngDevice()
                                  " blocks apart of " + QByteArray::number(d.inked) + " inked";
         QVERIFY2(d.inked > 1000, where.constData());
         QVERIFY2(alike(d), where.constData());
+    }
+}
+
+// Texts in the one-byte encoding (Latin-1 and the Windows Latin extras), beyond it, and mixed
+// within one text: each read back whole and placed as QPdfWriter places it, with both fonts of
+// the face embedded as subsets.
+void TestPdfDevice::textInBothEncodings()
+{
+    requireTools({"qpdf", "pdftotext", "pdffonts"});
+    const struct
+    {
+        int line;
+        int x; // mm
+        const char* text;
+    } texts[] = {
+        {0, 10, "Ação (nº 5) \\ “citação” – € 1.234,56 — Œuvre ™"}, // one byte only
+        {1, 10, "Δ ≥ Ω ← ∑ ЖЯ"},                                    // two bytes only
+        {2, 10, "Preço ≥ 10 € e Ωmega (ç) ŁódźЖ"}, // mixed, switching back and forth
+        {3, 10, "x)(y Ω\\ z ( Δ ) w"},             // escapes in both encodings
+        // Several texts on one baseline, one byte each, then after one in two bytes.
+        {4, 10, "um (dois)"},
+        {4, 60, "três"},
+        {4, 90, "Ω"},
+        {4, 110, "fim)"},
+    };
+    auto resources = std::make_shared<Resources>();
+    const int font = resources->fontIndex(FontSpec{QStringLiteral("Arial"), 12});
+    Page page(1, 200, 60);
+    for (const auto& t : texts) {
+        PageItem item;
+        item.resource = quint16(font);
+        item.x = item.extra = t.x * 100;
+        item.y = 1000 + t.line * 1000;
+        item.w = 4000;
+        item.h = 600;
+        item.color = qRgb(0, 0, 0);
+        page.addText(item, QString::fromUtf8(t.text));
+    }
+    PageList pages;
+    pages.setResources(resources);
+    pages.append(page);
+    const QString file = m_dir.filePath(QStringLiteral("encodings.pdf"));
+    PdfDevice device(file);
+    feed(pages, device);
+
+    const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY2(!check.contains("WARNING") && !check.contains("<exit"), check.constData());
+    const QString theirs = m_dir.filePath(QStringLiteral("encodings-qpdfwriter.pdf"));
+    QtPdfDevice reference(theirs);
+    feed(pages, reference);
+    const QByteArray text = runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    QCOMPARE(text, runTool(QStringLiteral("pdftotext"), {theirs, QStringLiteral("-")}));
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines.value(i), QString::fromUtf8(texts[i].text));
+    const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {file}));
+    QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral(
+                 "\\n[A-Z]{6}\\+LiberationSans\\s+TrueType\\s+WinAnsi\\s+yes\\s+yes\\s+yes\\s"))),
+             qPrintable(fonts));
+    QVERIFY2(
+        fonts.contains(QRegularExpression(QStringLiteral(
+            "\\n[A-Z]{6}\\+LiberationSans\\s+CID TrueType\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"))),
+        qPrintable(fonts));
+
+    // Every word where QPdfWriter puts it: a wrong width or a glyph missing from a run moves the
+    // words after it.
+    struct Word
+    {
+        QString text;
+        double left, right, top;
+    };
+    const auto words = [](const QString& pdf) {
+        const QByteArray html = runTool(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">"
+            "([^<]*)</word>"));
+        std::vector<Word> out;
+        for (const auto& m : word.globalMatch(QString::fromUtf8(html)))
+            out.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble(),
+                           m.captured(2).toDouble()});
+        return out;
+    };
+    const std::vector<Word> placed = words(file), expected = words(theirs);
+    QCOMPARE(placed.size(), size_t(37));
+    QCOMPARE(placed.size(), expected.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Word &a = placed[i], &b = expected[i];
+        QCOMPARE(a.text, b.text);
+        QVERIFY2(std::abs(a.left - b.left) < 0.05 && std::abs(a.right - b.right) < 0.05 &&
+                     std::abs(a.top - b.top) < 0.05,
+                 qPrintable(QStringLiteral("%1 at %2-%3, %4; QPdfWriter: %5-%6, %7")
+                                .arg(a.text)
+                                .arg(a.left)
+                                .arg(a.right)
+                                .arg(a.top)
+                                .arg(b.left)
+                                .arg(b.right)
+                                .arg(b.top)));
     }
 }
 

@@ -93,15 +93,16 @@ void TestReportDevices::pdfReadByReader()
     QVERIFY(last.contains(QLatin1String("Gama ME")));
 
     // Every font is embedded as a subset with a Unicode map (pdffonts' "emb", "sub" and "uni"
-    // columns; the subset tag is in the base font name) ...
+    // columns; the subset tag is in the base font name); the texts are all in the one-byte
+    // encoding ...
     const QString fonts = runTool(QStringLiteral("pdffonts"), {file});
     const QStringList rows = fonts.split(QLatin1Char('\n')).mid(2);
     int embedded = 0;
     for (const QString& row : rows) {
         if (row.trimmed().isEmpty())
             continue;
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+LiberationSans\\S*\\s+CID TrueType"
-                                                   "\\s+Identity-H\\s+yes\\s+yes\\s+yes\\s"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+LiberationSans\\S*\\s+TrueType"
+                                                   "\\s+WinAnsi\\s+yes\\s+yes\\s+yes\\s"))
                      .match(row)
                      .hasMatch(),
                  qPrintable(row));
