@@ -9,7 +9,9 @@
 // While finish() waits for the companion it answers the thread's statement watch
 // (statementwatch.h); a watch that says stop interrupts the companion's statement, which then
 // fails with ORA-01013. Destroyed without finish(), it interrupts the statement, waits for it to
-// stop and leaves the query closed.
+// stop and leaves the query closed. A unidirectional query opened so reads the rest of its rows
+// on the companion too, a few blocks ahead of the query (the statement's work between its rows
+// goes on beside this thread's), until the query closes.
 
 #include "keldo_db_export.h"
 

@@ -90,6 +90,8 @@ public:
     // Opens the query when the statement yields rows, otherwise runs it as ExecSQL does;
     // returns whether the query is now open (command-line tools that take any statement).
     bool execute();
+    // Rows a unidirectional query reads at a time.
+    static constexpr std::size_t kBlockRows = 512;
     bool UniDirectional() const;
     // Only while the query is closed.
     void SetUniDirectional(bool value);
@@ -185,9 +187,6 @@ private:
     void moveToFirst();
     void checkActive() const;
     void checkBrowseMode();
-
-    // Rows read at a time by a unidirectional query.
-    static constexpr std::size_t kBlockRows = 512;
 
     std::unique_ptr<Private> d;
 };

@@ -215,6 +215,16 @@ void TestBackgroundOpen::unidirectionalReadsOnOnItsCompanion()
         }
     }
     QCOMPARE(rows, 1500);
+    // Closed part-way, while the companion still reads ahead: it stops and goes.
+    auto partial = query("select id, name from t order by id");
+    partial->SetUniDirectional(true);
+    BackgroundOpen again(*partial);
+    again.finish();
+    for (int n = 0; n < 600; ++n)
+        partial->Next();
+    QCOMPARE(partial->FieldByName("ID").AsInteger(), 601);
+    partial->Close();
+    QVERIFY(!partial->Active());
     m_db->Close();
     QVERIFY(!q->Active());
 }
