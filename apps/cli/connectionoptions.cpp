@@ -3,6 +3,7 @@
 #include "tdatabase.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace keldo::cli {
 
@@ -25,25 +26,21 @@ void ConnectionOptions::validate() const
         throw std::invalid_argument("give only one of --db, --dsn and --connect");
     if (sqliteDialect && !file.isEmpty())
         throw std::invalid_argument("--dialect is for an ODBC data source (--dsn, --connect)");
-    if (!busyTimeout.isEmpty()) {
+    // Settings of the embedded database file: a whole number of their unit, 0 or more.
+    for (const auto& [option, value, unit] :
+         {std::tuple{"--busy-timeout", busyTimeout, "milliseconds"},
+          std::tuple{"--mmap-size", mmapSize, "megabytes"}}) {
+        if (value.isEmpty())
+            continue;
         bool ok = false;
-        if (busyTimeout.toInt(&ok) < 0 || !ok)
-            throw std::invalid_argument(
-                QStringLiteral("--busy-timeout takes milliseconds (0 or more), not '%1'")
-                    .arg(busyTimeout)
-                    .toStdString());
+        if (value.toInt(&ok) < 0 || !ok)
+            throw std::invalid_argument(QStringLiteral("%1 takes %2 (0 or more), not '%3'")
+                                            .arg(QLatin1String(option), QLatin1String(unit), value)
+                                            .toStdString());
         if (file.isEmpty())
-            throw std::invalid_argument("--busy-timeout is for an embedded database file (--db)");
-    }
-    if (!mmapSize.isEmpty()) {
-        bool ok = false;
-        if (mmapSize.toLongLong(&ok) < 0 || !ok)
-            throw std::invalid_argument(
-                QStringLiteral("--mmap-size takes megabytes (0 or more), not '%1'")
-                    .arg(mmapSize)
-                    .toStdString());
-        if (file.isEmpty())
-            throw std::invalid_argument("--mmap-size is for an embedded database file (--db)");
+            throw std::invalid_argument(QStringLiteral("%1 is for an embedded database file (--db)")
+                                            .arg(QLatin1String(option))
+                                            .toStdString());
     }
 }
 
@@ -59,7 +56,7 @@ QStringList ConnectionOptions::params() const
         if (const std::optional<int> ms = busyTimeoutMs())
             params << QStringLiteral("BUSY TIMEOUT=%1").arg(*ms);
         if (!mmapSize.isEmpty())
-            params << QStringLiteral("MMAP SIZE=%1").arg(mmapSize.toLongLong());
+            params << QStringLiteral("MMAP SIZE=%1").arg(mmapSize.toInt());
         return params;
     }
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect

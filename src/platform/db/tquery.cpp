@@ -320,17 +320,22 @@ bool TQuery::fetchBlock(bool keepHeld)
         d->streamEnded = true;
         return false;
     }
+    hold(*block, keepHeld);
+    if (!keepHeld)
+        d->released = true;
+    return true;
+}
+
+void TQuery::hold(ResultSet& block, bool keepHeld)
+{
     for (std::size_t i = 0; i < d->rows->columns.size(); ++i) {
         Column& column = d->rows->columns[i];
         if (!keepHeld)
             column.dropFront(column.size());
-        column.appendRows(std::move(block->columns[i]));
+        column.appendRows(std::move(block.columns[i]));
     }
-    if (!keepHeld)
-        d->released = true;
     for (auto& index : d->indexes)
         index.reset();
-    return true;
 }
 
 void TQuery::restartStream()
@@ -345,12 +350,7 @@ void TQuery::restartStream()
     d->stream = std::move(stream);
     d->streamEnded = first->rowCount() == 0;
     d->released = false;
-    for (std::size_t i = 0; i < d->rows->columns.size(); ++i) {
-        d->rows->columns[i].dropFront(d->rows->columns[i].size());
-        d->rows->columns[i].appendRows(std::move(first->columns[i]));
-    }
-    for (auto& index : d->indexes)
-        index.reset();
+    hold(*first, false);
     selectVisible();
 }
 
@@ -367,7 +367,6 @@ bool TQuery::HoldMore()
 void TQuery::ReleaseRows(int count)
 {
     checkBrowseMode();
-    checkActive();
     if (!d->uniDirectional || count <= 0)
         return;
     const std::size_t dropped = std::min(std::size_t(count), d->rows->rowCount());

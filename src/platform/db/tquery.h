@@ -171,6 +171,8 @@ private:
     void completeStreamOpen(std::unique_ptr<RowStream> stream, std::unique_ptr<Connection> owner,
                             std::unique_ptr<ResultSet> first, TDatabase& db);
     bool fetchBlock(bool keepHeld);
+    // A block's rows after those held, or in their place.
+    void hold(ResultSet& block, bool keepHeld);
     void checkBidirectional() const;
     void restartStream();
     // The statement with '?' markers as the driver receives it, and the values of its markers;

@@ -16,6 +16,12 @@ void Connection::interrupt() {}
 
 RowStream::~RowStream() = default;
 
+EDatabaseError noRowsError()
+{
+    return EDatabaseError(
+        QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+}
+
 namespace {
 
 // Rows already read whole: handed out as one block, then the empty block.
@@ -43,8 +49,7 @@ std::unique_ptr<RowStream> Connection::stream(const QString& sql,
 {
     StatementResult result = run(sql, values, Mode::Cursor);
     if (!result.rows)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     return std::make_unique<WholeResultStream>(std::move(result.rows));
 }
 

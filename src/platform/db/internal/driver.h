@@ -4,6 +4,7 @@
 // occurrence, values given in occurrence order). Errors are EDatabaseError with the driver's
 // message.
 
+#include "errors.h"
 #include "variant.h"
 
 #include <QString>
@@ -72,6 +73,9 @@ public:
     virtual ~Driver();
     virtual std::unique_ptr<Connection> connect(const QStringList& params) = 0;
 };
+
+// The error of a cursor asked of a statement that yields no rows.
+EDatabaseError noRowsError();
 
 // Value of NAME in a NAME=VALUE list (name compared without case); empty when absent.
 QString paramValue(const QStringList& params, const QString& name);

@@ -243,8 +243,7 @@ StatementResult OdbcConnection::run(const QString& sql, const std::vector<Varian
     if (block)
         runOne("RELEASE keldo_block", {}, false);
     if (mode == Mode::Cursor && !total.rows)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     return total;
 }
 

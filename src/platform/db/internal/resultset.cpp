@@ -176,10 +176,7 @@ void Column::finish()
         // A date column keeps its type whatever one cell holds: a value that is no date is an
         // error. Only a column typed by its values alone goes back to text.
         if (bad < m_flags.size() && declaredDate())
-            throw ENotADate(
-                m_name, m_flags[bad] == Blob
-                            ? QStringLiteral("<%1 bytes>").arg(bytes(bad).size())
-                            : QString::fromUtf8(bytes(bad).data(), qsizetype(bytes(bad).size())));
+            throw notADate(bad);
         if (bad < m_flags.size()) {
             type = ftString;
             convertTo(type);
@@ -212,10 +209,7 @@ void Column::finishAs(TFieldType type)
         const std::size_t bad = convertDates();
         if (bad < m_flags.size()) {
             if (declaredDate())
-                throw ENotADate(m_name, m_flags[bad] == Blob
-                                            ? QStringLiteral("<%1 bytes>").arg(bytes(bad).size())
-                                            : QString::fromUtf8(bytes(bad).data(),
-                                                                qsizetype(bytes(bad).size())));
+                throw notADate(bad);
             throw refuse(bad);
         }
         break;
@@ -303,6 +297,14 @@ void BlockTyping::finish(std::size_t index, Column& column)
     }
     column.finish();
     m_types.push_back(column.type());
+}
+
+ENotADate Column::notADate(std::size_t row) const
+{
+    return ENotADate(m_name,
+                     m_flags[row] == Blob
+                         ? QStringLiteral("<%1 bytes>").arg(bytes(row).size())
+                         : QString::fromUtf8(bytes(row).data(), qsizetype(bytes(row).size())));
 }
 
 bool Column::declaredDate() const

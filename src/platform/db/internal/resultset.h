@@ -7,6 +7,7 @@
 // column declared a date that holds something else is an error (ENotADate) rather than a
 // column of text.
 
+#include "errors.h"
 #include "fieldtype.h"
 #include "variant.h"
 
@@ -78,6 +79,8 @@ private:
     std::uint64_t storeBytes(std::string_view bytes);
     TFieldType settleType() const;
     bool declaredDate() const;
+    // The error of a declared date column whose cell `row` is no date.
+    ENotADate notADate(std::size_t row) const;
     void convertTo(TFieldType type);
     // Converts every cell to a date; returns the row of the first cell that is none (the
     // column then left as it was), or size() when all are.

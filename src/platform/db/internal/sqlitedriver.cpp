@@ -71,6 +71,13 @@ void warnNotWriteAheadLog(const QString& path, const std::string& reason)
              qPrintable(path), reason.c_str());
 }
 
+// Whatever a run of statements ended with, the next one starts afresh.
+struct EndRun
+{
+    SqliteWaits& waits;
+    ~EndRun() { waits.runEnded(); }
+};
+
 struct StatementGuard
 {
     sqlite3_stmt* stmt = nullptr;
@@ -248,11 +255,7 @@ public:
     {
         if (m_waits.answering())
             throw connectionBusyError();
-        struct EndRun
-        {
-            SqliteWaits& waits;
-            ~EndRun() { waits.runEnded(); }
-        } endRun{m_waits};
+        const EndRun endRun{m_waits};
         auto block = describeColumns(m_stmt, m_types);
         if (!m_done)
             m_done = !appendRows(m_db, m_stmt, *block, std::max<std::size_t>(maxRows, 1), m_waits);
@@ -404,16 +407,11 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
     // Asked by the thread's statement watch while a statement of this connection still runs.
     if (m_waits->answering())
         throw connectionBusyError();
-    struct EndRun
-    {
-        SqliteWaits& waits;
-        ~EndRun() { waits.runEnded(); }
-    } endRun{*m_waits};
+    const EndRun endRun{*m_waits};
     const bool wantCursor = mode == Mode::Cursor;
     const auto translation = translateOrThrow(sql);
     if (wantCursor && translation->kind != bridge::StatementKind::Query)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     StatementResult total;
     ColumnTypes types;
     if (translation->kind == bridge::StatementKind::Query && mode != Mode::Command) {
@@ -445,8 +443,7 @@ StatementResult SqliteConnection::run(const QString& sql, const std::vector<Vari
     if (block)
         runOne("RELEASE keldo_block", {}, false);
     if (wantCursor && !total.rows)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     return total;
 }
 
@@ -457,16 +454,11 @@ std::unique_ptr<RowStream> SqliteConnection::stream(const QString& sql,
         throw connectionBusyError();
     const auto translation = translateOrThrow(sql);
     if (translation->kind != bridge::StatementKind::Query)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     // A block of several statements is atomic: it runs whole, as run() runs it.
     if (translation->statements.size() != 1)
         return Connection::stream(sql, values);
-    struct EndRun
-    {
-        SqliteWaits& waits;
-        ~EndRun() { waits.runEnded(); }
-    } endRun{*m_waits};
+    const EndRun endRun{*m_waits};
     std::vector<bridge::ParamType> params;
     for (const Variant& value : values)
         params.push_back(paramType(value));
@@ -474,8 +466,7 @@ std::unique_ptr<RowStream> SqliteConnection::stream(const QString& sql,
     StatementGuard guard;
     guard.stmt = prepare(translation->statements.front(), values);
     if (!guard.stmt || sqlite3_column_count(guard.stmt) == 0)
-        throw EDatabaseError(
-            QStringLiteral("Error creating cursor handle: the statement returns no rows"));
+        throw noRowsError();
     return std::make_unique<SqliteRowStream>(m_db, std::exchange(guard.stmt, nullptr),
                                              std::move(types), *m_waits);
 }
