@@ -8,14 +8,17 @@ function(keldo_add_subdirs base)
     endforeach()
 endfunction()
 
-# keldo_library(NAME STATIC|SHARED [ASCII_CASTS] SOURCES...): a library whose include folder is
-# its own source folder (and, for a shared library, its generated export header). Texts become
+# keldo_library(NAME STATIC|SHARED [ASCII_CASTS] SOURCES...): a library of one folder. Its headers
+# are included with their folder ("db/tquery.h"), so the include folder it exports is the one
+# above its own: the area it belongs to (src/platform, src/suite, src/advances, src, apps), and,
+# for a shared library, its generated export header. Texts become
 # QStrings only through an explicit conversion (QT_NO_CAST_FROM_ASCII) unless ASCII_CASTS is
 # given. Everything the library's headers need is named with target_link_libraries by the caller.
 function(keldo_library name kind)
     cmake_parse_arguments(L "ASCII_CASTS" "" "" ${ARGN})
     add_library(${name} ${kind} ${L_UNPARSED_ARGUMENTS})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    target_include_directories(${name} PUBLIC ${area})
     if(NOT L_ASCII_CASTS)
         target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
     endif()

@@ -9,7 +9,9 @@ counted. For each FILE given, prints how many distinct project headers it pulls 
 
 The include folders of a target come from the compile commands of the build
 (compile_commands.json: the -I folders under src/ and apps/ of a source in the same folder);
-without a build, every folder under src/ and apps/ that holds a header is one.
+without a build, every folder under src/ and apps/ that holds a header, and the one above it, is
+one. A chain counts the headers below a source file: a source that includes a.h, which includes
+b.h, has a chain of two.
 
 Exits with 1 when the deepest chain holds more headers than --max-depth (default 4).
 usage: include-depth.py [--build DIR] [--max-depth N] [--list] [FILE...]
@@ -85,7 +87,10 @@ class Includes:
         self.by_folder = {}
         for source, folders in sorted(self.by_source.items()):
             self.by_folder.setdefault(os.path.dirname(source), folders)
-        self.every_folder = sorted({os.path.dirname(h) for h in headers})
+        # Without a build: every folder that holds a header, and the folder above it (headers are
+        # included with their folder, "db/tquery.h").
+        self.every_folder = sorted({os.path.dirname(h) for h in headers} |
+                                   {os.path.dirname(os.path.dirname(h)) for h in headers})
         self.edges = {}
 
     def folders_for(self, path):

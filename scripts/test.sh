@@ -18,9 +18,8 @@ if grep -rlE '#include "(.*/)?internal/' "$root/src" "$root/apps" "$root/tests" 
     exit 1
 fi
 echo "Checking the depth of the project's include chains"
-# The form and dialog class hierarchies (base class headers one below the other) make the
-# deepest chain 7 headers long; the limit keeps every other chain from growing past them.
-python3 "$root/scripts/include-depth.py" --build "$build" --max-depth 7
+# No chain of project headers below a source file is longer than four (docs/architecture.md).
+python3 "$root/scripts/include-depth.py" --build "$build" --max-depth 4
 (
     export QT_QPA_PLATFORM=offscreen
     cd "$build"

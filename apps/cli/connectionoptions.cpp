@@ -1,6 +1,6 @@
-#include "connectionoptions.h"
+#include "cli/connectionoptions.h"
 
-#include "tdatabase.h"
+#include "db/tdatabase.h"
 
 #include <stdexcept>
 #include <tuple>

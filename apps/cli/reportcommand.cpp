@@ -1,17 +1,15 @@
-#include "reportcommand.h"
+#include "cli/reportcommand.h"
 
-#include "besidetarget.h"
-#include "csvwriter.h"
-#include "layoutoutput.h"
-
-#include "advancereport.h"
-#include "advancereportlayouts.h"
-#include "formatting.h"
-#include "planilharelatorio.h"
-#include "reportworkbook.h"
-#include "tdatabase.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "data/connectionname.h"
+#include "db/tdatabase.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
+#include "files/besidetarget.h"
+#include "format/formatting.h"
+#include "report/advancereport.h"
+#include "report/advancereportlayouts.h"
+#include "report/runoutput.h"
+#include "reporting/reportfiles.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -28,8 +26,6 @@ namespace keldo::cli::reportcommand {
 using report::AdvanceFilter;
 
 namespace {
-
-const QString kDatabaseName = QStringLiteral("Data_Base");
 
 [[noreturn]] void usageError(const QString& reason)
 {
@@ -144,7 +140,7 @@ void applyValue(const QString& arg, const QString& value, Options& o)
     else if (arg == QLatin1String("--data-final"))
         f.dataFinal = parseDate(arg, value);
     else if (arg == QLatin1String("--data-base"))
-        f.dataBase = parseDate(arg, value);
+        f.baseDate = parseDate(arg, value);
     else if (arg == QLatin1String("--query"))
         o.query = parseQuery(value);
     else if (arg == QLatin1String("--emissao"))
@@ -158,45 +154,26 @@ void applyValue(const QString& arg, const QString& value, Options& o)
         usageError(QStringLiteral("unknown option %1").arg(arg));
 }
 
-db::TQuery& chosenQuery(report::AdvanceReport& run, const Options& options,
-                        report::RowReading reading)
+// The rows a CSV or XLSX of rows holds: the layout's main query unless --query chooses another.
+std::optional<report::ReportRows> chosenRows(QueryChoice choice)
 {
-    QueryChoice choice = options.query;
-    if (choice == QueryChoice::Layout)
-        choice = options.filter.analitico ? QueryChoice::Relatorio : QueryChoice::Sintetico;
-    const report::ReportRows rows =
-        choice == QueryChoice::SubRelatorio ? report::ReportRows::SubRelatorio
-        : choice == QueryChoice::Relatorio  ? report::ReportRows::Relatorio
-                                            : report::ReportRows::Sintetico;
-    return run.prepareRows(options.filter, rows, reading);
-}
-
-void writeCsvFile(db::TQuery& query, const QString& path, CsvCells cells)
-{
-    files::TemporaryBeside temporary(QFile::encodeName(path).toStdString());
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.path().c_str(), "wb"),
-                                                         &std::fclose);
-    const auto cannotWrite = [&path] {
-        return std::runtime_error(
-            QStringLiteral("cannot write %1: %2").arg(path, qt_error_string(errno)).toStdString());
-    };
-    if (!file)
-        throw cannotWrite();
-    query.First();
-    try {
-        writeCsv(query, file.get(), cells);
-    } catch (const std::runtime_error&) {
-        throw cannotWrite();
+    switch (choice) {
+    case QueryChoice::Layout:
+        return std::nullopt;
+    case QueryChoice::Relatorio:
+        return report::ReportRows::Relatorio;
+    case QueryChoice::SubRelatorio:
+        return report::ReportRows::SubRelatorio;
+    case QueryChoice::Sintetico:
+        return report::ReportRows::Sintetico;
     }
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()) || std::fclose(file.release()) != 0)
-        throw cannotWrite();
-    temporary.commit();
+    return std::nullopt;
 }
 
 void setCurrentCompany(double company)
 {
     db::TQuery q;
-    q.SetDatabaseName(kDatabaseName);
+    q.SetDatabaseName(data::kConnectionName);
     q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
     q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
     q.ExecSQL();
@@ -206,7 +183,7 @@ void setCurrentCompany(double company)
 struct ProgressLine
 {
     std::FILE* out;
-    PageProgress progress;
+    reporting::PageProgress progress;
     explicit ProgressLine(std::FILE* o) : out(o)
     {
         if (!out)
@@ -223,19 +200,6 @@ struct ProgressLine
     }
 };
 
-// The report window's run, with the PDF or PNG files in place of the preview.
-void writeLayout(report::AdvanceReport& run, const Options& options, std::FILE* progressOut)
-{
-    setCurrentCompany(options.currentCompany);
-    run.layouts().setPrintDateTime(options.printDateTime);
-    report::TppReport& layout = run.prepare(options.filter);
-    const ProgressLine line(progressOut);
-    if (options.format == OutputFormat::Pdf)
-        writePdf(layout, options.output, line.progress);
-    else
-        writePngs(layout, options.output, line.progress);
-}
-
 // The same file by any name: a symbolic or hard link, a path through another folder.
 bool sameFile(const QString& a, const QString& b)
 {
@@ -250,7 +214,8 @@ bool sameFile(const QString& a, const QString& b)
 void refuseOutputs(const Options& o)
 {
     const bool pages = o.format == OutputFormat::Png;
-    for (const QString& name : pages ? existingPngPages(o.output) : QStringList{o.output}) {
+    for (const QString& name :
+         pages ? reporting::existingPngPages(o.output) : QStringList{o.output}) {
         if (!o.database.isEmpty() && sameFile(o.database, name))
             usageError(pages ? QStringLiteral("--output %1: page %2 is the database file; choose "
                                               "another name")
@@ -383,26 +348,26 @@ int run(const Options& options, std::FILE* err, bool progress)
         // A filter the report refuses is refused before anything connects.
         report::AdvanceReport::checkPeriod(options.filter);
         db::TDatabase database;
-        database.SetDatabaseName(kDatabaseName);
+        database.SetDatabaseName(data::kConnectionName);
         QStringList params;
         if (!options.user.isEmpty() && !options.database.isEmpty())
             params << QStringLiteral("USER NAME=") + options.user;
         options.connection.configure(database, params);
         database.Open();
-        report::AdvanceReport run(kDatabaseName);
-        if (options.format == OutputFormat::Csv) {
-            // One pass in order: the rows are read a block at a time.
-            writeCsvFile(chosenQuery(run, options, report::RowReading::ForwardOnly), options.output,
-                         options.rawCsv ? CsvCells::Raw : CsvCells::SpreadsheetSafe);
-        } else if (options.format == OutputFormat::Xlsx && options.reportWorkbook) {
-            exporting::writeReportWorkbook(run, options.filter, options.output);
-        } else if (options.format == OutputFormat::Xlsx) {
-            exporting::TXLSReadWriteII5 xls;
-            exporting::GravarPlanilhaRelatorio(chosenQuery(run, options, report::RowReading::Whole),
-                                               xls, options.output);
-        } else {
-            writeLayout(run, options, progress ? err : nullptr);
+        report::AdvanceReport run(data::kConnectionName);
+        report::OutputOptions output{.rows = chosenRows(options.query),
+                                     .reportWorkbook = options.reportWorkbook,
+                                     .rawCsv = options.rawCsv};
+        const bool layout =
+            options.format == OutputFormat::Pdf || options.format == OutputFormat::Png;
+        if (layout) {
+            // The report window's run, with the PDF or PNG files in place of the preview.
+            setCurrentCompany(options.currentCompany);
+            run.layouts().setPrintDateTime(options.printDateTime);
         }
+        const ProgressLine line(layout && progress ? err : nullptr);
+        output.progress = line.progress;
+        report::writeOutput(run, options.filter, options.output, output);
         return Success;
     } catch (const report::PeriodRefused& refused) {
         print(err, refused.message() + u'\n');

@@ -10,8 +10,8 @@
 // error; so is an output (or page) that is a FIFO, a device or a socket: only regular files are
 // replaced.
 
-#include "advancefilter.h"
-#include "connectionoptions.h"
+#include "report/advancefilter.h"
+#include "cli/connectionoptions.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "sqlcommand.h"
+#include "cli/sqlcommand.h"
 
-#include "csvwriter.h"
+#include "exporting/csvwriter.h"
 
-#include "errors.h"
-#include "sqliteaccess.h"
-#include "tdatabase.h"
-#include "tparam.h"
-#include "tquery.h"
-#include "tdatetime.h"
+#include "db/errors.h"
+#include "db/sqliteaccess.h"
+#include "db/tdatabase.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
+#include "format/tdatetime.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,6 +23,9 @@
 namespace keldo::cli::sqlcommand {
 
 using namespace keldo::db;
+using exporting::CsvCells;
+using exporting::writeChecked;
+using exporting::writeCsv;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Exit status 0 on success, 1 on a database error or an output that could not be written in full
 // (the message on stderr), 2 on a usage error. The output is checked to the final flush.
 
-#include "connectionoptions.h"
+#include "cli/connectionoptions.h"
 
 #include <QString>
 #include <QStringList>

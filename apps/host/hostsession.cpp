@@ -1,10 +1,10 @@
-#include "hostsession.h"
+#include "host/hostsession.h"
 
-#include "embeddeddatabase.h"
-#include "errors.h"
-#include "tdatabase.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "embedded/embeddeddatabase.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
 
 #include <QFileInfo>
 

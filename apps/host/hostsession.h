@@ -3,7 +3,7 @@
 // through the data-access layer, make a company current on that connection and leave the
 // connection's parameters in the session table for the module to read ("*BDE*" + NAME rows).
 
-#include "session.h"
+#include "db/session.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "hostwindow.h"
+#include "host/hostwindow.h"
 
-#include "hostsession.h"
+#include "host/hostsession.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The host's main window: a menu with what the loaded module exports.
 
-#include "moduleloader.h"
+#include "host/moduleloader.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "lastwindowwatch.h"
+#include "host/lastwindowwatch.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "modalwatch.h"
+#include "host/modalwatch.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "moduleloader.h"
+#include "host/moduleloader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Loads the module library with dlopen and finds its entry points; unloads it on destruction.
 // LibExit is the caller's to call before the loader goes away.
 
-#include "exports.h"
+#include "module/exports.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // keldo-demo-db: creates an embedded database with the suite's schema and the demo data set,
 // a generated data set of N advances, or no rows at all.
 
-#include "databasefile.h"
+#include "embedded/databasefile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

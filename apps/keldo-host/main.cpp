@@ -2,12 +2,12 @@
 // makes a company current, writes its session rows, loads the module, hands it the connection
 // with DBSync, offers the module's report in its menu, and calls LibExit before unloading.
 
-#include "connectionoptions.h"
-#include "hostsession.h"
-#include "hostwindow.h"
-#include "lastwindowwatch.h"
-#include "modalwatch.h"
-#include "moduleloader.h"
+#include "cli/connectionoptions.h"
+#include "host/hostsession.h"
+#include "host/hostwindow.h"
+#include "host/lastwindowwatch.h"
+#include "host/modalwatch.h"
+#include "host/moduleloader.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
-#include "csvwriter.h"
-#include "reportcommand.h"
+#include "cli/answer.h"
+#include "cli/reportcommand.h"
 
-#include "embeddeddatabase.h"
-#include "tdatetime.h"
+#include "embedded/embeddeddatabase.h"
+#include "format/tdatetime.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "csvwriter.h"
-#include "sqlcommand.h"
+#include "cli/answer.h"
+#include "cli/sqlcommand.h"
 
-#include "embeddeddatabase.h"
+#include "embedded/embeddeddatabase.h"
 
 #include <QCoreApplication>
 #include <QStringList>

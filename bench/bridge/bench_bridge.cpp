@@ -4,7 +4,7 @@
 // - a one-million-row aggregate through the bridge beside the same query written natively for
 //   SQLite, run alternately on one connection (ratio of the best times).
 // Times are processor time of this process. Prints figures; never fails on time.
-#include "bridge.h"
+#include "bridge/bridge.h"
 
 #include <sqlite3.h>
 

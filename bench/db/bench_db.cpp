@@ -5,10 +5,10 @@
 //    (a comparison) scans, for contrast.
 // usage: bench_db [ROWS]
 
-#include "sqliteaccess.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
+#include "db/sqliteaccess.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 #include <QTemporaryDir>
 

@@ -8,11 +8,11 @@
 // usage: bench_odbc [DATABASE] [RUNS]   (without DATABASE, 100,000 advances generated, seed 7)
 
 #include "benchdata.h"
-#include "databasefile.h"
-#include "tdatabase.h"
-#include "tquery.h"
-#include "advancereport.h"
-#include "reportqueries.h"
+#include "embedded/databasefile.h"
+#include "db/tdatabase.h"
+#include "db/tquery.h"
+#include "report/advancereport.h"
+#include "report/reportqueries.h"
 
 #include <QFileInfo>
 

@@ -5,9 +5,9 @@
 //   sync and rename), with its size on disk.
 // Wall time and processor time are both shown: the machine may be shared. Never fails on time.
 
-#include "databasefile.h"
-#include "generator.h"
-#include "schema.h"
+#include "embedded/databasefile.h"
+#include "embedded/generator.h"
+#include "embedded/schema.h"
 
 #include <sqlite3.h>
 

@@ -12,19 +12,19 @@
 // is pages read again. Never fails on time.
 
 #include "benchdata.h"
-#include "databasefile.h"
-#include "embeddeddatabase.h"
-#include "sqliteaccess.h"
-#include "statementtext.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
-#include "tdatetime.h"
-#include "advancequeries.h"
-#include "advancereport.h"
-#include "reportqueries.h"
-#include "statements.h"
+#include "embedded/databasefile.h"
+#include "embedded/embeddeddatabase.h"
+#include "db/sqliteaccess.h"
+#include "db/statementtext.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
+#include "format/tdatetime.h"
+#include "report/advancequeries.h"
+#include "report/advancereport.h"
+#include "report/reportqueries.h"
+#include "report/statements.h"
 
 #include <sqlite3.h>
 #include <sys/resource.h>

@@ -14,8 +14,8 @@
 #include "benchdata.h"
 #include "benchprocess.h"
 
-#include "advancereport.h"
-#include "embeddeddatabase.h"
+#include "report/advancereport.h"
+#include "embedded/embeddeddatabase.h"
 
 #include <unistd.h>
 

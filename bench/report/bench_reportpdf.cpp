@@ -8,14 +8,14 @@
 #include "benchdata.h"
 #include "benchprocess.h"
 
-#include "advancereport.h"
-#include "databasefile.h"
-#include "embeddeddatabase.h"
-#include "tfield.h"
-#include "reportqueries.h"
-#include "tdatabase.h"
-#include "tdatetime.h"
-#include "tquery.h"
+#include "report/advancereport.h"
+#include "embedded/databasefile.h"
+#include "embedded/embeddeddatabase.h"
+#include "db/tfield.h"
+#include "report/reportqueries.h"
+#include "db/tdatabase.h"
+#include "format/tdatetime.h"
+#include "db/tquery.h"
 
 #include <unistd.h>
 

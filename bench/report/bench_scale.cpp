@@ -17,7 +17,7 @@
 
 #include "benchprocess.h"
 
-#include "databasefile.h"
+#include "embedded/databasefile.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>

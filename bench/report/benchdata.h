@@ -2,10 +2,10 @@
 // pending and compensated), the generated database they run it on, and opening it.
 #pragma once
 
-#include "databasefile.h"
-#include "reportqueries.h"
-#include "tdatabase.h"
-#include "tdatetime.h"
+#include "embedded/databasefile.h"
+#include "report/reportqueries.h"
+#include "db/tdatabase.h"
+#include "format/tdatetime.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,7 +20,7 @@ inline keldo::report::AdvanceFilter benchFilter(bool analytic)
     keldo::report::AdvanceFilter f;
     f.dataInicial = keldo::format::EncodeDate(2024, 1, 1);
     f.dataFinal = keldo::format::EncodeDate(2024, 12, 31);
-    f.dataBase = keldo::format::EncodeDate(2024, 12, 31);
+    f.baseDate = keldo::format::EncodeDate(2024, 12, 31);
     f.anoOrdemCompra = 2024;
     f.pendentes = true;
     f.compensados = true;

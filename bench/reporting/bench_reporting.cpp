@@ -16,12 +16,12 @@
 
 #include "benchlayout.h"
 
-#include "formatting.h"
-#include "pagelist.h"
-#include "pagelistdevice.h"
-#include "pdfdevice.h"
+#include "format/formatting.h"
+#include "reporting/pagelist.h"
+#include "reporting/pagelistdevice.h"
+#include "reporting/pdfdevice.h"
 #include "qtpdfdevice.h"
-#include "textmetrics.h"
+#include "reporting/textmetrics.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,7 +36,7 @@
 
 using namespace keldo::reporting;
 using keldo::bench::QtPdfDevice;
-using keldo::pdf::PdfDevice;
+using keldo::reporting::PdfDevice;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "benchlayout.h"
 
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 namespace bench {
 

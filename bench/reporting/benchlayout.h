@@ -4,8 +4,8 @@
 // group, a detail line of thirteen formatted fields, page footer, summary) over a row cursor
 // that computes its rows, so that the engine's own memory is what is measured.
 
-#include "aliases.h"
-#include "rowcursor.h"
+#include "reporting/aliases.h"
+#include "reporting/rowcursor.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "qtpdfdevice.h"
 
-#include "pagepainter.h"
-#include "reporterror.h"
+#include "reporting/pagepainter.h"
+#include "reporting/reporterror.h"
 
 #include <QFile>
 #include <QPageLayout>

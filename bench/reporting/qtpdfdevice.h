@@ -1,10 +1,10 @@
 #pragma once
 // The page list drawn into a PDF through QPdfWriter, page by page: the yardstick the PDF
-// writer (pdf::PdfDevice) is held against, in the benchmark and in the writer's test; the report
-// itself does not use it.
-// A file that cannot be written is a ReportError; a failed run removes the partial file.
+// writer (reporting::PdfDevice) is held against, in the benchmark and in the writer's test; the
+// report itself does not use it. A file that cannot be written is a ReportError; a failed run
+// removes the partial file.
 
-#include "device.h"
+#include "reporting/device.h"
 
 #include <QString>
 #include <memory>

@@ -6,8 +6,8 @@
 
 #include "benchlayout.h"
 
-#include "formatting.h"
-#include "viewer.h"
+#include "format/formatting.h"
+#include "reportviewer/viewer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

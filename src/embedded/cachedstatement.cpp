@@ -1,4 +1,4 @@
-#include "cachedstatement.h"
+#include "embedded/cachedstatement.h"
 
 #include <sqlite3.h>
 

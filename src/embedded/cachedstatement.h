@@ -6,7 +6,7 @@
 // the connection from closing. Where SQLite cannot keep it, the statement is prepared per call.
 // The statement is reset when the CachedStatement goes out of scope.
 
-#include "statement.h"
+#include "embedded/statement.h"
 
 #include <memory>
 

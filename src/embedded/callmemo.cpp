@@ -1,4 +1,4 @@
-#include "callmemo.h"
+#include "embedded/callmemo.h"
 
 #include <cstring>
 #include <functional>

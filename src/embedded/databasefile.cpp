@@ -1,8 +1,8 @@
-#include "databasefile.h"
+#include "embedded/databasefile.h"
 
-#include "demodata.h"
-#include "besidetarget.h"
-#include "schema.h"
+#include "embedded/demodata.h"
+#include "files/besidetarget.h"
+#include "embedded/schema.h"
 
 #include <sqlite3.h>
 

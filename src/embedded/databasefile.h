@@ -7,7 +7,7 @@
 // "-wal" file exists) is never replaced. Errors throw std::runtime_error with a message meant
 // for the user.
 
-#include "generator.h"
+#include "embedded/generator.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "decimalsum.h"
+#include "embedded/decimalsum.h"
 
 namespace keldo::embedded {
 

@@ -5,7 +5,7 @@
 // as 3200.40. Once a value is too large or too fine for the exact path, the sum goes on in long
 // double arithmetic.
 
-#include "decimal.h"
+#include "bridge/decimal.h"
 
 namespace keldo::embedded {
 

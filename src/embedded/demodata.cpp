@@ -1,8 +1,8 @@
-#include "demodata.h"
+#include "embedded/demodata.h"
 
-#include "schema.h"
-#include "statement.h"
-#include "transaction.h"
+#include "embedded/schema.h"
+#include "embedded/statement.h"
+#include "embedded/transaction.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The suite's database side for the embedded SQLite default, in one include.
 
-#include "databasefile.h"
-#include "demodata.h"
-#include "embeddeddatabase.h"
-#include "generator.h"
-#include "schema.h"
-#include "suitefunctions.h"
+#include "embedded/databasefile.h"
+#include "embedded/demodata.h"
+#include "embedded/embeddeddatabase.h"
+#include "embedded/generator.h"
+#include "embedded/schema.h"
+#include "embedded/suitefunctions.h"

@@ -1,9 +1,9 @@
-#include "embeddeddatabase.h"
+#include "embedded/embeddeddatabase.h"
 
-#include "schema.h"
-#include "suitefunctions.h"
+#include "embedded/schema.h"
+#include "embedded/suitefunctions.h"
 
-#include "sqliteaccess.h"
+#include "db/sqliteaccess.h"
 
 namespace keldo::embedded {
 

@@ -1,9 +1,9 @@
-#include "generator.h"
+#include "embedded/generator.h"
 
-#include "demodata.h"
-#include "random.h"
-#include "statement.h"
-#include "transaction.h"
+#include "embedded/demodata.h"
+#include "embedded/random.h"
+#include "embedded/statement.h"
+#include "embedded/transaction.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "schema.h"
+#include "embedded/schema.h"
 
 #include <sqlite3.h>
 

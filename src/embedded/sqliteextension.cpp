@@ -4,8 +4,8 @@
 // functions are the very ones the embedded database registers on the data layer's connections.
 // A failure while registering is returned to SQLite as the load's error message.
 
-#include "bridge.h"
-#include "suitefunctions.h"
+#include "bridge/bridge.h"
+#include "embedded/suitefunctions.h"
 
 #include <sqlite3.h>
 

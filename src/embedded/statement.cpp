@@ -1,4 +1,4 @@
-#include "statement.h"
+#include "embedded/statement.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
-#include "suitefunctions.h"
+#include "embedded/suitefunctions.h"
 
-#include "cachedstatement.h"
-#include "callmemo.h"
-#include "decimalsum.h"
-#include "statement.h"
+#include "embedded/cachedstatement.h"
+#include "embedded/callmemo.h"
+#include "embedded/decimalsum.h"
+#include "embedded/statement.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "transaction.h"
+#include "embedded/transaction.h"
 
-#include "schema.h"
+#include "embedded/schema.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 // A raw SQLite connection for the tests of the embedded database side, with helpers that run
 // one statement and hand back QVariants (an invalid QVariant for NULL).
 
-#include "schema.h"
-#include "suitefunctions.h"
+#include "embedded/schema.h"
+#include "embedded/suitefunctions.h"
 
 #include <QString>
 #include <QVariant>

@@ -5,7 +5,7 @@
 
 #include "sqlitetestdb.h"
 
-#include "databasefile.h"
+#include "embedded/databasefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "branchqueries.h"
 #include "sqlitetestdb.h"
 
-#include "demodata.h"
-#include "bridge.h"
+#include "embedded/demodata.h"
+#include "bridge/bridge.h"
 
 #include <QImage>
 #include <QtTest>

@@ -2,13 +2,13 @@
 // statement texts (connect hook, current company, error wording, accounting inconsistencies,
 // company list and logo) on the demo database.
 
-#include "backgroundopen.h"
-#include "databasefile.h"
-#include "embeddeddatabase.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "db/backgroundopen.h"
+#include "embedded/databasefile.h"
+#include "embedded/embeddeddatabase.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

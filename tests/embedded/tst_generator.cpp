@@ -4,8 +4,8 @@
 #include "branchqueries.h"
 #include "sqlitetestdb.h"
 
-#include "generator.h"
-#include "bridge.h"
+#include "embedded/generator.h"
+#include "bridge/bridge.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "advancefixture.h"
 
-#include "schema.h"
+#include "embedded/schema.h"
 
 #include <sqlite3.h>
 

@@ -4,9 +4,9 @@
 // seconds (the connection's SYSDATE OFFSET), so the database server and the workstation can
 // disagree as they do on real networks.
 
-#include "embedded.h"
-#include "tdatabase.h"
-#include "tquery.h"
+#include "embedded/embedded.h"
+#include "db/tdatabase.h"
+#include "db/tquery.h"
 
 #include <QTemporaryDir>
 

@@ -11,7 +11,7 @@
 
 #include "testdatabase.h"
 
-#include "tdatabase.h"
+#include "db/tdatabase.h"
 
 #include <memory>
 

@@ -3,13 +3,13 @@
 // connection of the default session (the way the host opens its own), plus small helpers to run
 // statements on it.
 
-#include "embeddeddatabase.h"
-#include "schema.h"
-#include "session.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "embedded/embeddeddatabase.h"
+#include "embedded/schema.h"
+#include "db/session.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
 
 #include <QTemporaryDir>
 

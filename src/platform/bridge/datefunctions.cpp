@@ -1,11 +1,11 @@
 // Date functions with Oracle's rules: TO_DATE (lenient about punctuation, strict about values),
 // TO_CHAR of dates and numbers, TRUNC of dates and numbers, date arithmetic, SYSDATE, USER.
 // Dates are stored and returned as text 'YYYY-MM-DD HH:MM:SS'.
-#include "bridge.h"
-#include "functions.h"
-#include "sqlvalues.h"
+#include "bridge/bridge.h"
+#include "bridge/functions.h"
+#include "bridge/sqlvalues.h"
 
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <QString>
 

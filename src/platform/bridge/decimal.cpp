@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "bridge/decimal.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "expressionparser.h"
+#include "bridge/expressionparser.h"
 
 namespace keldo::bridge {
 

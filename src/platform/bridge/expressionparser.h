@@ -2,7 +2,7 @@
 // Parser of Oracle expressions (operators, functions, CASE, windows, sub-queries through the
 // query parser of the derived class). Throws TranslationError.
 
-#include "parserbase.h"
+#include "bridge/parserbase.h"
 
 namespace keldo::bridge {
 

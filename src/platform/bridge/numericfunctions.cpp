@@ -1,6 +1,6 @@
 // Exact-decimal arithmetic (+ - * /), SUM and AVG, and the numeric functions of Oracle.
-#include "functions.h"
-#include "sqlvalues.h"
+#include "bridge/functions.h"
+#include "bridge/sqlvalues.h"
 
 #include <charconv>
 #include <cmath>

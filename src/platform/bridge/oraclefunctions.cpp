@@ -1,5 +1,5 @@
-#include "bridge.h"
-#include "functions.h"
+#include "bridge/bridge.h"
+#include "bridge/functions.h"
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
-#include "parser.h"
+#include "bridge/parser.h"
 
-#include "expressionparser.h"
+#include "bridge/expressionparser.h"
 
 namespace keldo::bridge {
 

@@ -2,8 +2,8 @@
 // Recursive-descent parser of the Oracle subset into the syntax tree of ast.h.
 // Throws TranslationError naming the construct it does not know and its position.
 
-#include "ast.h"
-#include "tokenizer.h"
+#include "bridge/ast.h"
+#include "bridge/tokenizer.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Token cursor, error reporting and node helpers shared by the statement and expression parsers.
 // Errors are TranslationError naming the construct and its position.
 
-#include "ast.h"
-#include "bridge.h"
-#include "tokenizer.h"
+#include "bridge/ast.h"
+#include "bridge/bridge.h"
+#include "bridge/tokenizer.h"
 
 #include <algorithm>
 #include <array>

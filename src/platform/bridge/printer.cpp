@@ -1,10 +1,10 @@
-#include "printer.h"
+#include "bridge/printer.h"
 
-#include "sqlnames.h"
+#include "bridge/sqlnames.h"
 
-#include "bridge.h"
-#include "parser.h"
-#include "tokenizer.h"
+#include "bridge/bridge.h"
+#include "bridge/parser.h"
+#include "bridge/tokenizer.h"
 
 #include <algorithm>
 #include <array>

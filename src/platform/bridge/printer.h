@@ -4,7 +4,7 @@
 // goes through the exact-decimal functions, '' prints as NULL, ORDER BY gets Oracle's NULL order.
 // Throws TranslationError for a function or construct it does not know.
 
-#include "ast.h"
+#include "bridge/ast.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#include "bridge.h"
-#include "resulttypes.h"
+#include "bridge/bridge.h"
+#include "bridge/resulttypes.h"
 
 #include <sqlite3.h>
 

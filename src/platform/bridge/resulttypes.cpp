@@ -1,6 +1,6 @@
-#include "resulttypes.h"
+#include "bridge/resulttypes.h"
 
-#include "parser.h"
+#include "bridge/parser.h"
 
 #include <algorithm>
 

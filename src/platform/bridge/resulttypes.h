@@ -6,7 +6,7 @@
 // a parameter the type of the value bound, NVL, DECODE, CASE, MAX and the like the type of their
 // first result that has one, date + number a date, date - date a number, || text, and so on.
 
-#include "ast.h"
+#include "bridge/ast.h"
 
 #include <string>
 #include <vector>

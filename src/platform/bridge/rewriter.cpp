@@ -1,7 +1,7 @@
-#include "rewriter.h"
+#include "bridge/rewriter.h"
 
-#include "bridge.h"
-#include "parser.h"
+#include "bridge/bridge.h"
+#include "bridge/parser.h"
 
 #include <algorithm>
 #include <functional>

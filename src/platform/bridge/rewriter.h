@@ -6,7 +6,7 @@
 //   dependencies); refuses what it cannot turn with the same meaning.
 // Throws TranslationError.
 
-#include "ast.h"
+#include "bridge/ast.h"
 
 namespace keldo::bridge {
 

@@ -1,6 +1,6 @@
-#include "sqlnames.h"
+#include "bridge/sqlnames.h"
 
-#include "parser.h"
+#include "bridge/parser.h"
 
 #include <algorithm>
 #include <array>

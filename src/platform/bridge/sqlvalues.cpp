@@ -1,4 +1,4 @@
-#include "sqlvalues.h"
+#include "bridge/sqlvalues.h"
 
 #include <cmath>
 

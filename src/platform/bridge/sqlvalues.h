@@ -2,7 +2,7 @@
 // Helpers shared by the SQL functions of the bridge: reading SQLite values with Oracle's
 // conversions and returning results (empty text is NULL in Oracle).
 
-#include "decimal.h"
+#include "bridge/decimal.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 // Text functions with Oracle's semantics: NULL-safe concatenation, SUBSTR/INSTR/LENGTH counted
 // in characters, REPLACE with NULL, Unicode UPPER/LOWER, LPAD/RPAD. Empty results are NULL.
-#include "functions.h"
-#include "sqlvalues.h"
+#include "bridge/functions.h"
+#include "bridge/sqlvalues.h"
 
 #include <QString>
 

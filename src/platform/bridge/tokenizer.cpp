@@ -1,7 +1,7 @@
-#include "tokenizer.h"
+#include "bridge/tokenizer.h"
 
-#include "bridge.h"
-#include "sqlvalues.h"
+#include "bridge/bridge.h"
+#include "bridge/sqlvalues.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "bridge.h"
-#include "parser.h"
-#include "printer.h"
-#include "resulttypes.h"
-#include "rewriter.h"
-#include "tokenizer.h"
+#include "bridge/bridge.h"
+#include "bridge/parser.h"
+#include "bridge/printer.h"
+#include "bridge/resulttypes.h"
+#include "bridge/rewriter.h"
+#include "bridge/tokenizer.h"
 
 #include <mutex>
 #include <unordered_map>

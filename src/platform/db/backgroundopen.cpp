@@ -1,12 +1,12 @@
-#include "backgroundopen.h"
+#include "db/backgroundopen.h"
 
-#include "errors.h"
-#include "statementwatch.h"
-#include "tdatabase.h"
-#include "tquery.h"
+#include "db/errors.h"
+#include "db/statementwatch.h"
+#include "db/tdatabase.h"
+#include "db/tquery.h"
 
-#include "driver.h"
-#include "resultset.h"
+#include "db/internal/driver.h"
+#include "db/internal/resultset.h"
 
 #include <chrono>
 #include <condition_variable>

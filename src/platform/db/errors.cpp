@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "db/errors.h"
 
 #include <cctype>
 

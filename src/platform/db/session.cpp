@@ -1,9 +1,9 @@
-#include "session.h"
+#include "db/session.h"
 
-#include "errors.h"
-#include "odbcdriver.h"
-#include "sqlitedriver.h"
-#include "tdatabase.h"
+#include "db/errors.h"
+#include "db/internal/odbcdriver.h"
+#include "db/internal/sqlitedriver.h"
+#include "db/tdatabase.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
-#include "sqliteaccess.h"
+#include "db/sqliteaccess.h"
 
-#include "paramparser.h"
-#include "sqlitedriver.h"
+#include "db/internal/paramparser.h"
+#include "db/internal/sqlitedriver.h"
 
 #include <utility>
 

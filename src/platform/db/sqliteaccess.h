@@ -3,7 +3,7 @@
 // "SQLITE") without its internals: functions run on each connection it opens, the raw connection
 // behind a handle, and the SQLite statements it runs for a statement. Errors are EDatabaseError.
 
-#include "session.h"
+#include "db/session.h"
 
 #include "keldo_db_export.h"
 

@@ -1,6 +1,6 @@
-#include "statementtext.h"
+#include "db/statementtext.h"
 
-#include "paramparser.h"
+#include "db/internal/paramparser.h"
 
 namespace keldo::db {
 

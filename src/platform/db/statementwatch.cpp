@@ -1,4 +1,4 @@
-#include "statementwatch.h"
+#include "db/statementwatch.h"
 
 namespace keldo::db {
 

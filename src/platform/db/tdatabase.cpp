@@ -1,9 +1,9 @@
-#include "tdatabase.h"
+#include "db/tdatabase.h"
 
-#include "errors.h"
-#include "tquery.h"
+#include "db/errors.h"
+#include "db/tquery.h"
 
-#include "driver.h"
+#include "db/internal/driver.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // by itself; an exception from it propagates and leaves the connection open. Params can only
 // change while closed. Errors are EDatabaseError.
 
-#include "session.h"
+#include "db/session.h"
 
 #include "keldo_db_export.h"
 

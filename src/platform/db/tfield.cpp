@@ -1,10 +1,10 @@
-#include "tfield.h"
+#include "db/tfield.h"
 
-#include "errors.h"
-#include "resultset.h"
-#include "tquery.h"
+#include "db/errors.h"
+#include "db/internal/resultset.h"
+#include "db/tquery.h"
 
-#include "formatting.h"
+#include "format/formatting.h"
 
 #include <QStringDecoder>
 

@@ -5,8 +5,8 @@
 // text, 0 or the date 0; reading text that is not a number as a number throws the platform's
 // conversion error; writing outside edit mode throws EDatabaseError.
 
-#include "fieldtype.h"
-#include "variant.h"
+#include "db/fieldtype.h"
+#include "db/variant.h"
 
 #include "keldo_db_export.h"
 

@@ -1,4 +1,4 @@
-#include "tparam.h"
+#include "db/tparam.h"
 
 namespace keldo::db {
 

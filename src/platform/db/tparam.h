@@ -4,8 +4,8 @@
 // never given a value is refused when the query runs ("No value for parameter 'NAME'");
 // Clear() gives it the value Null, which binds as SQL NULL.
 
-#include "fieldtype.h"
-#include "variant.h"
+#include "db/fieldtype.h"
+#include "db/variant.h"
 
 #include "keldo_db_export.h"
 

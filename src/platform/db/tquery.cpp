@@ -1,15 +1,15 @@
-#include "tquery.h"
+#include "db/tquery.h"
 
-#include "errors.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
 
-#include "driver.h"
-#include "filter.h"
-#include "keyindex.h"
-#include "paramparser.h"
-#include "resultset.h"
+#include "db/internal/driver.h"
+#include "db/internal/filter.h"
+#include "db/internal/keyindex.h"
+#include "db/internal/paramparser.h"
+#include "db/internal/resultset.h"
 
 #include <algorithm>
 #include <map>

@@ -14,9 +14,9 @@
 // RecordCount, valueAt and a filter see the rows held. A reader that walks it beside another
 // list can hold more rows (HoldMore) and let go of the first ones (ReleaseRows).
 
-#include "session.h"
-#include "tstrings.h"
-#include "variant.h"
+#include "db/session.h"
+#include "db/tstrings.h"
+#include "db/variant.h"
 
 #include "keldo_db_export.h"
 

@@ -1,6 +1,6 @@
-#include "tstrings.h"
+#include "db/tstrings.h"
 
-#include "errors.h"
+#include "db/errors.h"
 
 namespace keldo::db {
 

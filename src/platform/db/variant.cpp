@@ -1,7 +1,7 @@
-#include "variant.h"
+#include "db/variant.h"
 
-#include "errors.h"
-#include "formatting.h"
+#include "db/errors.h"
+#include "format/formatting.h"
 
 #include <algorithm>
 #include <cmath>

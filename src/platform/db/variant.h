@@ -5,7 +5,7 @@
 // and written with the module's format settings (decimal comma in the Brazilian setting).
 
 #include "keldo_db_export.h"
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "besidetarget.h"
+#include "files/besidetarget.h"
 
-#include "interruptcleanup.h"
+#include "files/interruptcleanup.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "filesetbeside.h"
+#include "files/filesetbeside.h"
 
-#include "besidetarget.h"
-#include "interruptcleanup.h"
+#include "files/besidetarget.h"
+#include "files/interruptcleanup.h"
 
 #include <dirent.h>
 #include <fcntl.h>

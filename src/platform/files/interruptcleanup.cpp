@@ -1,4 +1,4 @@
-#include "interruptcleanup.h"
+#include "files/interruptcleanup.h"
 
 #include <array>
 #include <atomic>

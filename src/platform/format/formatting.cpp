@@ -1,4 +1,4 @@
-#include "formatting.h"
+#include "format/formatting.h"
 
 #include <QLocale>
 #include <QVarLengthArray>

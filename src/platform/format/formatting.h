@@ -3,7 +3,7 @@
 // ...) with the module's own format settings. Pure functions of their inputs and the settings.
 
 #include "keldo_format_export.h"
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "querypipeline.h"
+#include "querypipeline/querypipeline.h"
 
-#include "tfield.h"
-#include "tquery.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 namespace keldo::querypipeline {
 

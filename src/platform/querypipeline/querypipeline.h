@@ -5,8 +5,8 @@
 // no row (an empty result, a filter nothing passes) gives null values and empty texts.
 // Database errors (EDatabaseError) pass through unchanged.
 
-#include "pipeline.h"
-#include "rowcursor.h"
+#include "reporting/pipeline.h"
+#include "reporting/rowcursor.h"
 
 namespace keldo::db {
 class TQuery;

@@ -19,6 +19,8 @@ class Line;
 class Shape;
 class Image;
 class CheckBox;
+class PageList;
+struct PageSetup;
 
 using TppReport = Report;
 using TppDBPipeline = Pipeline;

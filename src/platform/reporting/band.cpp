@@ -1,4 +1,4 @@
-#include "band.h"
+#include "reporting/band.h"
 
 namespace keldo::reporting {
 

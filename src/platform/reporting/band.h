@@ -2,7 +2,7 @@
 // A band of the layout: its kind, design height, whether it grows with its content, the page
 // rules of page headers and footers, and the components it owns (in print order).
 
-#include "reportcomponent.h"
+#include "reporting/reportcomponent.h"
 
 #include <memory>
 #include <vector>

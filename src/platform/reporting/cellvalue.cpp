@@ -1,6 +1,6 @@
-#include "cellvalue.h"
+#include "reporting/cellvalue.h"
 
-#include "formatting.h"
+#include "format/formatting.h"
 
 namespace keldo::reporting {
 

@@ -3,8 +3,8 @@
 // as it goes (PDF, printer, PNG) keeps no page after it has drawn it. abortJob() is called
 // instead of endJob() when the run fails.
 
-#include "page.h"
-#include "pagesetup.h"
+#include "reporting/page.h"
+#include "reporting/pagesetup.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
-#include "engine.h"
+#include "reporting/engine.h"
 
-#include "band.h"
-#include "device.h"
-#include "group.h"
-#include "pipeline.h"
-#include "report.h"
-#include "reporterror.h"
-#include "rowcursor.h"
-#include "textcomponents.h"
+#include "reporting/band.h"
+#include "reporting/device.h"
+#include "reporting/group.h"
+#include "reporting/pipeline.h"
+#include "reporting/report.h"
+#include "reporting/reporterror.h"
+#include "reporting/rowcursor.h"
+#include "reporting/textcomponents.h"
 
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <algorithm>
 

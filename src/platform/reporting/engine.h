@@ -4,9 +4,9 @@
 // one held, so memory does not grow with the page count. Internal to the reporting library:
 // callers use Report::generate.
 
-#include "cellvalue.h"
-#include "page.h"
-#include "printcontext.h"
+#include "reporting/cellvalue.h"
+#include "reporting/page.h"
+#include "reporting/printcontext.h"
 
 #include <map>
 #include <memory>

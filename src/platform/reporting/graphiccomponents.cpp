@@ -1,6 +1,6 @@
-#include "graphiccomponents.h"
+#include "reporting/graphiccomponents.h"
 
-#include "printcontext.h"
+#include "reporting/printcontext.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Components that draw: line with a weight in points, filled box, picture stretched into its
 // frame (aspect kept, centred), and the check box (a small black square, ticked when checked).
 
-#include "reportcomponent.h"
+#include "reporting/reportcomponent.h"
 
 #include <QColor>
 #include <QImage>

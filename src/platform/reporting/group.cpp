@@ -1,6 +1,6 @@
-#include "group.h"
+#include "reporting/group.h"
 
-#include "band.h"
+#include "reporting/band.h"
 
 namespace keldo::reporting {
 

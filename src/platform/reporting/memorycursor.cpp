@@ -1,6 +1,6 @@
-#include "memorycursor.h"
+#include "reporting/memorycursor.h"
 
-#include "reporterror.h"
+#include "reporting/reporterror.h"
 
 namespace keldo::reporting {
 

@@ -3,7 +3,7 @@
 // Display texts follow the data-access layer's rules (dates as short dates, numbers in the
 // shortest form with the decimal separator).
 
-#include "rowcursor.h"
+#include "reporting/rowcursor.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "page.h"
+#include "reporting/page.h"
 
-#include "reporterror.h"
+#include "reporting/reporterror.h"
 
 #include <libdeflate.h>
 

@@ -4,7 +4,7 @@
 // per page, so thousands of pages stay compact. Fonts and pictures live in a resource table
 // shared by every page of one run.
 
-#include "fontspec.h"
+#include "reporting/fontspec.h"
 
 #include <QImage>
 #include <QString>

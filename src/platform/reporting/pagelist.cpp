@@ -1,4 +1,4 @@
-#include "pagelist.h"
+#include "reporting/pagelist.h"
 
 #include <QTextStream>
 

@@ -8,7 +8,7 @@
 // the page asked for into a small set of pages kept at hand. The reference page() returns stays
 // valid while fewer than kAtHand other pages are asked for.
 
-#include "page.h"
+#include "reporting/page.h"
 
 #include <QString>
 #include <array>

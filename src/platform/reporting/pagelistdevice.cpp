@@ -1,4 +1,4 @@
-#include "pagelistdevice.h"
+#include "reporting/pagelistdevice.h"
 
 namespace keldo::reporting {
 

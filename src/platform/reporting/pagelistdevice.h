@@ -2,8 +2,8 @@
 // Collects the pages of a run into a PageList (the screen device, tests, the command line).
 // The list is cleared when a run starts; a failed run leaves the pages made so far.
 
-#include "device.h"
-#include "pagelist.h"
+#include "reporting/device.h"
+#include "reporting/pagelist.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "pagepainter.h"
+#include "reporting/pagepainter.h"
 
-#include "page.h"
+#include "reporting/page.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // device pixels at the given resolution, the sheet's top-left corner at the offset. Text
 // starts where the engine measured it, so every device shows the same lines.
 
-#include "textmetrics.h"
+#include "reporting/textmetrics.h"
 
 #include <QFont>
 #include <QPointF>

@@ -1,7 +1,7 @@
-#include "pipeline.h"
+#include "reporting/pipeline.h"
 
-#include "reporterror.h"
-#include "rowcursor.h"
+#include "reporting/reporterror.h"
+#include "reporting/rowcursor.h"
 
 namespace keldo::reporting {
 

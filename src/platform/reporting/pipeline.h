@@ -4,7 +4,7 @@
 // report fails. The pipeline does not own a cursor handed by pointer; it owns one handed by
 // unique_ptr. A field name the cursor does not have is a ReportError naming field and pipeline.
 
-#include "cellvalue.h"
+#include "reporting/cellvalue.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "pngdevice.h"
+#include "reporting/pngdevice.h"
 
-#include "pagepainter.h"
-#include "reporterror.h"
+#include "reporting/pagepainter.h"
+#include "reporting/reporterror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // The file name pattern holds "%1" (its last one) for the page number; pages are drawn on white at
 // the given resolution. A file that cannot be written is a ReportError.
 
-#include "device.h"
+#include "reporting/device.h"
 
 #include <QImage>
 #include <QString>

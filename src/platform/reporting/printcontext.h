@@ -3,10 +3,10 @@
 // laid out, text measurement, and field reads (a group footer reads the previous record).
 // Implemented by the engine; components never hold on to it.
 
-#include "cellvalue.h"
-#include "page.h"
-#include "pagesetup.h"
-#include "textmetrics.h"
+#include "reporting/cellvalue.h"
+#include "reporting/page.h"
+#include "reporting/pagesetup.h"
+#include "reporting/textmetrics.h"
 
 namespace keldo::reporting {
 

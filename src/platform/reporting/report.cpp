@@ -1,11 +1,12 @@
-#include "report.h"
+#include "reporting/report.h"
 
-#include "band.h"
-#include "device.h"
-#include "engine.h"
-#include "group.h"
-#include "pipeline.h"
-#include "reporterror.h"
+#include "reporting/band.h"
+#include "reporting/device.h"
+#include "reporting/engine.h"
+#include "reporting/group.h"
+#include "reporting/pipeline.h"
+#include "reporting/reporterror.h"
+#include "reporting/reportfiles.h"
 
 #include <algorithm>
 
@@ -93,19 +94,11 @@ void Report::print()
 
 namespace {
 Report::PrinterOutput g_printerOutput = nullptr;
-Report::PdfOutput g_pdfOutput = nullptr;
 } // namespace
-
-void Report::setPdfOutput(PdfOutput output)
-{
-    g_pdfOutput = output;
-}
 
 void Report::printToPdf()
 {
-    if (!g_pdfOutput)
-        throw ReportError(QStringLiteral("A gravação em PDF não está disponível neste programa."));
-    g_pdfOutput(*this);
+    writeReportFile(*this, m_textFileName, {.kind = PageFileKind::Pdf});
 }
 
 void Report::setPrinterOutput(PrinterOutput output)

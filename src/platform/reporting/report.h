@@ -6,7 +6,7 @@
 // Failures of data sets, layout (unknown field) and devices raise exceptions (ReportError for
 // the engine's own); the pipelines are closed as set and the device is told the run failed.
 
-#include "pagesetup.h"
+#include "reporting/pagesetup.h"
 
 #include <QString>
 #include <functional>
@@ -83,13 +83,11 @@ public:
     void print();
 
     // Output to a printer needs the platform's printer support, which lives with the windows;
-    // that layer installs its printing here (reportviewer/printing.h). Until then the device
-    // "Printer" is refused with a ReportError.
+    // that layer installs its printing here once, when a program with windows starts
+    // (reportviewer/printing.h). Until then the device "Printer" is refused with a ReportError.
+    // The device "PDFFile" needs nothing installed: it writes through reportfiles.h.
     using PrinterOutput = void (*)(Report& report);
     static void setPrinterOutput(PrinterOutput output);
-    // The same for the device "PDFFile": the PDF writer installs its output (pdf/pdffile.h).
-    using PdfOutput = void (*)(Report& report);
-    static void setPdfOutput(PdfOutput output);
     void generate(Device& device);
     void generate(const std::vector<Device*>& devices);
 

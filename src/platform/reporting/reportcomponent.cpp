@@ -1,4 +1,4 @@
-#include "reportcomponent.h"
+#include "reporting/reportcomponent.h"
 
 namespace keldo::reporting {
 

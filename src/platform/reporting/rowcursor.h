@@ -4,7 +4,7 @@
 // resolved once to an index; reading an index out of range is the caller's fault.
 // Implementations report their failures by throwing (the engine lets them through).
 
-#include "cellvalue.h"
+#include "reporting/cellvalue.h"
 
 #include <QString>
 

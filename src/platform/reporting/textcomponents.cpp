@@ -1,11 +1,11 @@
-#include "textcomponents.h"
+#include "reporting/textcomponents.h"
 
-#include "cellvalue.h"
-#include "pipeline.h"
-#include "printcontext.h"
-#include "reporterror.h"
+#include "reporting/cellvalue.h"
+#include "reporting/pipeline.h"
+#include "reporting/printcontext.h"
+#include "reporting/reporterror.h"
 
-#include "formatting.h"
+#include "format/formatting.h"
 
 #include <algorithm>
 

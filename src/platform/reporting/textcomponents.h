@@ -5,9 +5,9 @@
 // Display formats follow the platform's FormatFloat / FormatDateTime; a value that is null
 // prints nothing; blank-when-zero prints nothing for a zero number.
 
-#include "reportcomponent.h"
-#include "fontspec.h"
-#include "page.h"
+#include "reporting/reportcomponent.h"
+#include "reporting/fontspec.h"
+#include "reporting/page.h"
 
 #include <QStringList>
 #include <QVariant>

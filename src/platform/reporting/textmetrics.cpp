@@ -1,6 +1,6 @@
-#include "textmetrics.h"
+#include "reporting/textmetrics.h"
 
-#include "page.h"
+#include "reporting/page.h"
 
 #include <QHash>
 #include <QImage>

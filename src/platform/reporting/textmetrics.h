@@ -3,7 +3,7 @@
 // positions: widths, ascent and line height in millimetres, and word wrapping. Fonts are
 // resolved through fontconfig; the layouts' "Arial" and "MS Sans Serif" land on Liberation Sans.
 
-#include "fontspec.h"
+#include "reporting/fontspec.h"
 
 #include <QFont>
 #include <QFontMetricsF>

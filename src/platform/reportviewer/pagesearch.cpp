@@ -1,4 +1,4 @@
-#include "pagesearch.h"
+#include "reportviewer/pagesearch.h"
 
 namespace keldo::reportviewer {
 

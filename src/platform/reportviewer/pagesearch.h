@@ -4,8 +4,8 @@
 // place on the page in item units (1/100 mm, measured as the engine measured the run), so a view
 // can mark it.
 
-#include "page.h"
-#include "textmetrics.h"
+#include "reporting/page.h"
+#include "reporting/textmetrics.h"
 
 #include <QRect>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "pageview.h"
+#include "reportviewer/pageview.h"
 
-#include "pagelist.h"
-#include "pngdevice.h"
+#include "reporting/pagelist.h"
+#include "reporting/pngdevice.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "printerdevice.h"
+#include "reportviewer/printerdevice.h"
 
-#include "pagepainter.h"
-#include "reporterror.h"
+#include "reporting/pagepainter.h"
+#include "reporting/reporterror.h"
 
 #include <QPageLayout>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // printer's page range (all when none is set). With no printer installed, printing stops with
 // a ReportError that says so. The system print dialog offers the page range.
 
-#include "device.h"
+#include "reporting/device.h"
 
 #include <memory>
 

@@ -1,11 +1,9 @@
-#include "printing.h"
+#include "reportviewer/printing.h"
 
-#include "pagefiles.h"
-#include "pagelist.h"
-#include "pdfdevice.h"
-#include "pdffile.h"
-#include "printerdevice.h"
-#include "report.h"
+#include "reporting/pagelist.h"
+#include "reporting/report.h"
+#include "reporting/reportfiles.h"
+#include "reportviewer/printerdevice.h"
 
 #include <QPrinter>
 
@@ -45,7 +43,6 @@ void printWith(reporting::Report& report, const reporting::PageSetup& setup, int
 void installPrinting()
 {
     reporting::Report::setPrinterOutput(&printReport);
-    pdf::installPdfOutput();
 }
 
 void printReport(reporting::Report& report)
@@ -54,9 +51,8 @@ void printReport(reporting::Report& report)
         report, report.pageSetup(), 0,
         [&report](PrinterDevice& device) { report.generate(device); },
         [&report](const QString& file, int from, int to) {
-            pdf::PdfDevice pdf(file);
-            PageRangeDevice range(pdf, from, to);
-            report.generate(range);
+            reporting::writeReportFile(report, file,
+                                       {.kind = reporting::PageFileKind::Pdf, .range = {from, to}});
         });
 }
 
@@ -65,8 +61,11 @@ void printPages(reporting::Report& report, const reporting::PageSetup& setup,
 {
     printWith(
         report, setup, pages.pageCount(),
-        [&](PrinterDevice& device) { sendPages(pages, setup, device); },
-        [&](const QString& file, int from, int to) { savePdf(pages, setup, file, from, to); });
+        [&](PrinterDevice& device) { reporting::sendPages(pages, setup, device); },
+        [&](const QString& file, int from, int to) {
+            reporting::writePageFile(pages, setup, file,
+                                     {.kind = reporting::PageFileKind::Pdf, .range = {from, to}});
+        });
 }
 
 bool printsToPdfFile(const QPrinter& printer)

@@ -3,8 +3,9 @@
 // viewer's print button. It runs the report's print dialog (its replacement when one is set,
 // else the system dialog with the page range; cancelling prints nothing) and draws the pages
 // through the printer device, or, when the dialog's choice is a PDF file (the module's dialog
-// offers "Arquivo PDF"), writes them through the engine's PDF device: the file the report
-// command writes for the same run, written beside the target and moved over it when complete.
+// offers "Arquivo PDF"), writes them through the engine's file writer (reporting/reportfiles.h):
+// the file the report command writes for the same run, written beside the target and moved over
+// it when complete.
 // Without an installed printer, a report printed without a dialog, or with the system dialog, is
 // a ReportError "Nenhuma impressora instalada.".
 
@@ -18,9 +19,8 @@ struct PageSetup;
 
 namespace keldo::reportviewer {
 
-// Installs printReport as the engine's printer output and the PDF writer as its "PDFFile"
-// output (idempotent). Programs with windows call it once at start; the viewer does it when it
-// is created.
+// Installs printReport as the engine's "Printer" output (idempotent). A program with windows
+// calls it once when it starts: the module at its start-up.
 void installPrinting();
 
 // Generates the report into the printer.

@@ -1,7 +1,7 @@
-#include "thumbnailmodel.h"
+#include "reportviewer/thumbnailmodel.h"
 
-#include "pagelist.h"
-#include "pngdevice.h"
+#include "reporting/pagelist.h"
+#include "reporting/pngdevice.h"
 
 #include <QPixmap>
 

@@ -1,11 +1,13 @@
-#include "viewer.h"
+#include "reportviewer/viewer.h"
 
-#include "pageview.h"
-#include "printerdevice.h"
-#include "printing.h"
-#include "report.h"
-#include "reporterror.h"
-#include "thumbnailmodel.h"
+#include "reporting/pagelistdevice.h"
+
+#include "reportviewer/pageview.h"
+#include "reportviewer/printerdevice.h"
+#include "reportviewer/printing.h"
+#include "reporting/report.h"
+#include "reporting/reporterror.h"
+#include "reportviewer/thumbnailmodel.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -30,9 +32,14 @@ constexpr int kYRole = Qt::UserRole + 2;
 
 } // namespace
 
-Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
+const reporting::PageSetup& Viewer::pageSetup() const
 {
-    installPrinting();
+    return m_device->pageSetup();
+}
+
+Viewer::Viewer(QWidget* parent)
+    : QWidget(parent), m_device(std::make_unique<reporting::PageListDevice>(m_pages))
+{
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(this);
@@ -65,25 +72,25 @@ Viewer::Viewer(QWidget* parent) : QWidget(parent), m_device(m_pages)
     connect(m_thumbnails, &QListView::clicked, this,
             [this](const QModelIndex& index) { gotoPage(index.row() + 1); });
 
-    m_device.onPage = [this](int number) { pageArrived(number); };
-    m_device.onFinished = [this](bool ok) { generationFinished(ok); };
+    m_device->onPage = [this](int number) { pageArrived(number); };
+    m_device->onFinished = [this](bool ok) { generationFinished(ok); };
     // The pages already shown stay; the viewer only forgets the report.
-    m_device.onReportDestroyed = [this] { m_report = nullptr; };
+    m_device->onReportDestroyed = [this] { m_report = nullptr; };
 }
 
 Viewer::~Viewer()
 {
     if (m_report)
-        m_report->detachDevice(&m_device);
+        m_report->detachDevice(m_device.get());
 }
 
 void Viewer::setReport(reporting::Report* report)
 {
     if (m_report)
-        m_report->detachDevice(&m_device);
+        m_report->detachDevice(m_device.get());
     m_report = report;
     if (m_report)
-        m_report->attachDevice(&m_device);
+        m_report->attachDevice(m_device.get());
 }
 
 QAbstractScrollArea* Viewer::scrollBox() const
@@ -450,7 +457,7 @@ void Viewer::print()
     }
     if (pageCount() == 0)
         m_report->printToDevices();
-    printPages(*m_report, m_device.pageSetup(), m_pages);
+    printPages(*m_report, m_device->pageSetup(), m_pages);
 }
 
 } // namespace keldo::reportviewer

@@ -17,11 +17,10 @@
 // the page shown is marked. Pages that arrive later are searched as they come. Zoom steps
 // (zoomIn, zoomOut, and Ctrl with the wheel) go through a fixed list of percentages.
 
-#include "pagelist.h"
-#include "pagelistdevice.h"
-#include "pagesearch.h"
+#include "reporting/pagelist.h"
+#include "reportviewer/pagesearch.h"
 
-#include "reporterror.h"
+#include "reporting/reporterror.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -38,8 +37,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace keldo::reporting {
+class PageListDevice;
+struct PageSetup;
 class Report;
-}
+} // namespace keldo::reporting
 
 namespace keldo::reportviewer {
 
@@ -99,7 +100,7 @@ public:
     // was stopped, and then the action is dropped.
     void whenGenerated(std::function<void()> action);
     // The page setup of the last run (the device's copy, with the document's information).
-    const reporting::PageSetup& pageSetup() const { return m_device.pageSetup(); }
+    const reporting::PageSetup& pageSetup() const;
 
     // Looks for `text` from the top of the page shown; true when found. An empty text clears
     // the marks.
@@ -156,7 +157,7 @@ private:
 
     reporting::Report* m_report = nullptr;
     reporting::PageList m_pages;
-    reporting::PageListDevice m_device;
+    std::unique_ptr<reporting::PageListDevice> m_device;
     int m_current = 0;
     QString m_status;
     // The run in progress: since when the user was last answered, whether a page was shown

@@ -1,4 +1,4 @@
-#include "invocationregistry.h"
+#include "soap/invocationregistry.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 // Inconsistent registrations (unknown interface or operation, a name registered twice) throw
 // std::invalid_argument naming what was wrong.
 
-#include "soapflags.h"
+#include "soap/soapflags.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "remotable.h"
+#include "soap/remotable.h"
 
 namespace keldo::soap {
 

@@ -4,8 +4,8 @@
 // the XML serializer and tests read objects only through that list. Members that are objects are
 // owned by the object that holds them and freed with it.
 
-#include "soapflags.h"
-#include "xsbuiltins.h"
+#include "soap/soapflags.h"
+#include "soap/xsbuiltins.h"
 
 #include <QList>
 #include <QString>

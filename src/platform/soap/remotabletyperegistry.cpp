@@ -1,6 +1,6 @@
-#include "remotabletyperegistry.h"
+#include "soap/remotabletyperegistry.h"
 
-#include "remotable.h"
+#include "soap/remotable.h"
 
 #include <QRegularExpression>
 

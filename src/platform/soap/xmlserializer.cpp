@@ -1,4 +1,4 @@
-#include "xmlserializer.h"
+#include "soap/xmlserializer.h"
 
 #include <QXmlStreamWriter>
 

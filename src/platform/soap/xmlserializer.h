@@ -12,8 +12,8 @@
 // Throws ESerializationError for an object of an unregistered class and for text XML cannot
 // carry (control characters, unpaired surrogates).
 
-#include "remotable.h"
-#include "remotabletyperegistry.h"
+#include "soap/remotable.h"
+#include "soap/remotabletyperegistry.h"
 
 #include <QString>
 

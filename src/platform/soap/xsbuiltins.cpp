@@ -1,4 +1,4 @@
-#include "xsbuiltins.h"
+#include "soap/xsbuiltins.h"
 
 #include <QRegularExpression>
 

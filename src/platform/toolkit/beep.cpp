@@ -1,4 +1,4 @@
-#include "beep.h"
+#include "toolkit/beep.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "dialogservice.h"
+#include "toolkit/dialogservice.h"
 
-#include "builtintexts.h"
-#include "printdestinationdialog.h"
-#include "tapplication.h"
+#include "toolkit_core/builtintexts.h"
+#include "toolkit/printdestinationdialog.h"
+#include "toolkit/tapplication.h"
 
 #include <QApplication>
 #include <QClipboard>

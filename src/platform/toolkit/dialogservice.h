@@ -5,7 +5,7 @@
 // and button captions are the toolkit's built-in texts (builtintexts.h), so translators and the
 // localizer reach them.
 
-#include "tform.h"
+#include "toolkit/modalresult.h"
 
 #include <QFlags>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "formrouter.h"
+#include "toolkit/formrouter.h"
 
-#include "dispatch.h"
-#include "tform.h"
+#include "toolkit_core/dispatch.h"
+#include "toolkit/tform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "hourglass.h"
+#include "toolkit/hourglass.h"
 
 #include <QCursor>
 #include <QGuiApplication>

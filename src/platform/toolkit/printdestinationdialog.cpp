@@ -1,4 +1,4 @@
-#include "printdestinationdialog.h"
+#include "toolkit/printdestinationdialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -6,7 +6,7 @@
 // format with the file name; the page range when one was chosen. Shown by the Qt dialog service
 // (dialogservice.h); tests script the service instead.
 
-#include "dialogservice.h"
+#include "toolkit/dialogservice.h"
 
 #include <QDialog>
 

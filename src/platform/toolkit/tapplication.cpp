@@ -1,9 +1,9 @@
-#include "tapplication.h"
+#include "toolkit/tapplication.h"
 
-#include "dialogservice.h"
-#include "dispatch.h"
-#include "exceptions.h"
-#include "formrouter.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit_core/dispatch.h"
+#include "toolkit_core/exceptions.h"
+#include "toolkit/formrouter.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -6,7 +6,7 @@
 // Without a handler, an error is shown in the default error box (through the dialog service).
 // One per toolkit instance; user-interface thread only.
 
-#include "component.h"
+#include "toolkit_core/component.h"
 
 #include <QObject>
 #include <QPointer>

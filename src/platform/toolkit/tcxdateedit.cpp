@@ -1,8 +1,8 @@
-#include "tcxdateedit.h"
+#include "toolkit/tcxdateedit.h"
 
-#include "beep.h"
-#include "dialogservice.h"
-#include "exceptions.h"
+#include "toolkit/beep.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit_core/exceptions.h"
 
 #include <QAction>
 #include <QCalendarWidget>

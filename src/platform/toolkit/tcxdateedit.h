@@ -19,8 +19,8 @@
 // raises the silent abort, so the focus stays and the action that moved it stops. Meant for a
 // TForm window, whose focus handling runs the check.
 
-#include "controlevents.h"
-#include "tdatetime.h"
+#include "toolkit/controlevents.h"
+#include "format/tdatetime.h"
 
 #include <QDate>
 #include <QLineEdit>

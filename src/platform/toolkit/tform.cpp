@@ -1,8 +1,8 @@
-#include "tform.h"
+#include "toolkit/tform.h"
 
-#include "dispatch.h"
-#include "exceptions.h"
-#include "formrouter.h"
+#include "toolkit_core/dispatch.h"
+#include "toolkit_core/exceptions.h"
+#include "toolkit/formrouter.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -19,7 +19,9 @@
 // the call, so the action that moved the focus stops; when the user moves the focus (Tab, a click)
 // and the check raises, the focus goes back to the control and the click is not delivered.
 
-#include "controlevents.h"
+#include "toolkit/controlevents.h"
+#include "toolkit/modalresult.h"
+#include "toolkit_core/component.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,23 +34,6 @@ class QEventLoop;
 class QMenu;
 
 namespace keldo::toolkit {
-
-using TModalResult = int;
-enum : TModalResult
-{
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrAbort = 3,
-    mrRetry = 4,
-    mrIgnore = 5,
-    mrYes = 6,
-    mrNo = 7,
-    mrAll = 8,
-    mrNoToAll = 9,
-    mrYesToAll = 10,
-    mrClose = 11,
-};
 
 enum class TPosition
 {

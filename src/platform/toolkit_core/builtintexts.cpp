@@ -1,4 +1,4 @@
-#include "builtintexts.h"
+#include "toolkit_core/builtintexts.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "dispatch.h"
+#include "toolkit_core/dispatch.h"
 
-#include "exceptions.h"
+#include "toolkit_core/exceptions.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "exceptions.h"
+#include "toolkit_core/exceptions.h"
 
 namespace keldo::toolkit {
 

@@ -1,6 +1,6 @@
-#include "tcxlocalizer.h"
+#include "toolkit_core/tcxlocalizer.h"
 
-#include "builtintexts.h"
+#include "toolkit_core/builtintexts.h"
 
 #include <QFile>
 #include <QFileInfo>

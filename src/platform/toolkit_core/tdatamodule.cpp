@@ -1,6 +1,6 @@
-#include "tdatamodule.h"
+#include "toolkit_core/tdatamodule.h"
 
-#include "dispatch.h"
+#include "toolkit_core/dispatch.h"
 
 #include <QEvent>
 

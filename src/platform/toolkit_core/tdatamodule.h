@@ -3,7 +3,7 @@
 // whoever calls Free); created in two phases (component.h). Errors of its creation and
 // destruction handlers go to the dispatch point, as on the platform, so creation goes on.
 
-#include "component.h"
+#include "toolkit_core/component.h"
 
 #include <QObject>
 

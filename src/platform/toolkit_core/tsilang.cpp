@@ -1,7 +1,7 @@
-#include "tsilang.h"
+#include "toolkit_core/tsilang.h"
 
-#include "builtintexts.h"
-#include "tsilangdispatcher.h"
+#include "toolkit_core/builtintexts.h"
+#include "toolkit_core/tsilangdispatcher.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "tsilangdispatcher.h"
+#include "toolkit_core/tsilangdispatcher.h"
 
-#include "tsilang.h"
+#include "toolkit_core/tsilang.h"
 
 namespace keldo::toolkit {
 

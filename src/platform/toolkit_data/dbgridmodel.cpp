@@ -1,7 +1,7 @@
-#include "dbgridmodel.h"
+#include "toolkit_data/dbgridmodel.h"
 
-#include "tfield.h"
-#include "tquery.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 #include <exception>
 

@@ -1,10 +1,10 @@
-#include "statementwait.h"
+#include "toolkit_data/statementwait.h"
 
-#include "dispatch.h"
-#include "exceptions.h"
-#include "tform.h"
+#include "toolkit_core/dispatch.h"
+#include "toolkit_core/exceptions.h"
+#include "toolkit/tform.h"
 
-#include "errors.h"
+#include "db/errors.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -12,9 +12,9 @@
 // Created on the user-interface thread, in a handler of `window`, for the time of one action;
 // it must not outlive the window's handler.
 
-#include "hourglass.h"
+#include "toolkit/hourglass.h"
 
-#include "statementwatch.h"
+#include "db/statementwatch.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "tdbgrid.h"
+#include "toolkit_data/tdbgrid.h"
 
-#include "dispatch.h"
+#include "toolkit_core/dispatch.h"
 
-#include "tfield.h"
-#include "tquery.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 #include <QApplication>
 #include <QHeaderView>

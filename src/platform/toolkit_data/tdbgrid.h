@@ -6,9 +6,9 @@
 // count, per-cell colours and a check-box column. Handlers run through the dispatch point, so an
 // error in one goes to the application object and the silent abort is swallowed.
 
-#include "dbgridmodel.h"
+#include "toolkit_data/dbgridmodel.h"
 
-#include "component.h"
+#include "toolkit_core/component.h"
 
 #include <QTableView>
 

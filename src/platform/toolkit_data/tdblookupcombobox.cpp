@@ -1,7 +1,7 @@
-#include "tdblookupcombobox.h"
+#include "toolkit_data/tdblookupcombobox.h"
 
-#include "tfield.h"
-#include "tquery.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 namespace keldo::toolkit {
 

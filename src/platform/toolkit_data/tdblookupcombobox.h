@@ -9,7 +9,7 @@
 // A key value that no row holds leaves the box empty and the query where it was. Field names
 // that the query lacks raise EDatabaseError when the list is read.
 
-#include "variant.h"
+#include "db/variant.h"
 
 #include <QComboBox>
 

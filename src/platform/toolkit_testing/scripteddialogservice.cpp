@@ -1,4 +1,4 @@
-#include "scripteddialogservice.h"
+#include "toolkit_testing/scripteddialogservice.h"
 
 #include <QPrinter>
 

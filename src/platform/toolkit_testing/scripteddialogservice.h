@@ -5,7 +5,7 @@
 // dialog without an answer is cancelled. The clipboard is kept in memory.
 // Install it with ScopedDialogService for the length of a test.
 
-#include "dialogservice.h"
+#include "toolkit/dialogservice.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Fuzz target of keldo-report's options: any command line (the input's lines are the arguments)
 // is either taken or refused with std::invalid_argument naming the problem; taken options always
 // name a database and an output of a known format.
-#include "reportcommand.h"
+#include "cli/reportcommand.h"
 
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // hold, and a check (bash with the same programs, status 0 when the files are as they must be)
 // run afterwards.
 
-#include "csvwriter.h"
+#include "exporting/csvwriter.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -439,8 +439,8 @@ void TestFaults::csvCells()
     QFETCH(QString, text);
     QFETCH(QString, safe);
     QFETCH(QString, raw);
-    QCOMPARE(keldo::cli::csvText(text, keldo::cli::CsvCells::SpreadsheetSafe), safe);
-    QCOMPARE(keldo::cli::csvText(text, keldo::cli::CsvCells::Raw), raw);
+    QCOMPARE(keldo::exporting::csvText(text, keldo::exporting::CsvCells::SpreadsheetSafe), safe);
+    QCOMPARE(keldo::exporting::csvText(text, keldo::exporting::CsvCells::Raw), raw);
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -3,13 +3,13 @@
 // query over a small database; the layouts as PDF (its text read back with pdftotext) and as
 // numbered PNG pages; a failed run leaves no file behind.
 
-#include "layoutoutput.h"
-#include "reportcommand.h"
+#include "reporting/reportfiles.h"
+#include "cli/reportcommand.h"
 #include "advancefixture.h"
 #include "workbookreader.h"
 
-#include "embeddeddatabase.h"
-#include "tdatetime.h"
+#include "embedded/embeddeddatabase.h"
+#include "format/tdatetime.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -82,7 +82,7 @@ void TestReportCommand::defaults()
     QCOMPARE(o.filter.anoOrdemCompra, 2025.0);
     QCOMPARE(o.filter.dataInicial, kToday);
     QCOMPARE(o.filter.dataFinal, kToday);
-    QCOMPARE(o.filter.dataBase, kToday);
+    QCOMPARE(o.filter.baseDate, kToday);
     QVERIFY(o.filter.pendentes);
     QVERIFY(!o.filter.compensados);
     QVERIFY(!o.filter.analitico);
@@ -114,7 +114,7 @@ void TestReportCommand::options()
     QCOMPARE(o.filter.numeroOrdemCompra, 15.0);
     QCOMPARE(o.filter.dataInicial, format::EncodeDate(2024, 1, 1));
     QCOMPARE(o.filter.dataFinal, format::EncodeDate(2024, 6, 30));
-    QCOMPARE(o.filter.dataBase, format::EncodeDate(2024, 2, 29));
+    QCOMPARE(o.filter.baseDate, format::EncodeDate(2024, 2, 29));
     QVERIFY(!o.filter.pendentes);
     QVERIFY(o.filter.compensados);
     QVERIFY(o.filter.analitico);
@@ -421,7 +421,7 @@ void TestReportCommand::pngPages()
     QImage first(dir + "/pages-001.png");
     QVERIFY(!first.isNull());
     QVERIFY(first.width() > first.height()); // A4 landscape
-    QCOMPARE(cli::pngPageName("/x/r.png", 12), QString("/x/r-012.png"));
+    QCOMPARE(reporting::pngPageName("/x/r.png", 12), QString("/x/r-012.png"));
 }
 
 void TestReportCommand::failureLeavesNothing_data()

@@ -5,12 +5,12 @@
 // when xvfb-run is missing. With KELDO_SCREENSHOT_DIR set, the run also saves pictures of the
 // filter window and of the preview there.
 
-#include "hostsession.h"
-#include "hostwindow.h"
-#include "lastwindowwatch.h"
-#include "moduleloader.h"
+#include "host/hostsession.h"
+#include "host/hostwindow.h"
+#include "host/lastwindowwatch.h"
+#include "host/moduleloader.h"
 
-#include "embedded.h"
+#include "embedded/embedded.h"
 
 #include <QAbstractButton>
 #include <QDateEdit>

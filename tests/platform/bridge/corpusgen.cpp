@@ -5,8 +5,8 @@
 //
 // usage: corpusgen OUTPUT_DIR INPUT.sql...   (exit 1 with a message on any failure)
 
-#include "alterablocossql.h"
-#include "statementtext.h"
+#include "data/alterablocossql.h"
+#include "db/statementtext.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // libFuzzer target for the bridge's translator core (tokenizer, parser, rewriter, printer).
 // Any input must either translate or raise TranslationError: no crash, no other exception, no
 // undefined behaviour, no hang.
-#include "bridge.h"
+#include "bridge/bridge.h"
 
 #include <cstddef>
 #include <cstdint>

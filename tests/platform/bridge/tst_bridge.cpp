@@ -1,6 +1,6 @@
 // Oracle text in, rows out: each construct the bridge translates, run on an in-memory SQLite
 // connection with the Oracle functions registered.
-#include "bridge.h"
+#include "bridge/bridge.h"
 
 #include <QtTest>
 

@@ -3,13 +3,13 @@
 // and errors at the right moment.
 #include "testdatabase.h"
 
-#include "backgroundopen.h"
-#include "errors.h"
-#include "sqliteaccess.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "db/backgroundopen.h"
+#include "db/errors.h"
+#include "db/sqliteaccess.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // Client-side filters of an open query.
 #include "testdatabase.h"
 
-#include "errors.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
-#include "formatting.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
+#include "format/formatting.h"
 
 #include <QTest>
 

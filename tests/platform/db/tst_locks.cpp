@@ -8,13 +8,13 @@
 
 #include "testdatabase.h"
 
-#include "backgroundopen.h"
-#include "errors.h"
-#include "sqliteaccess.h"
-#include "statementwatch.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
+#include "db/backgroundopen.h"
+#include "db/errors.h"
+#include "db/sqliteaccess.h"
+#include "db/statementwatch.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

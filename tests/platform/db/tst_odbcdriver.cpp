@@ -6,12 +6,12 @@
 #include "odbcdatasource.h"
 #include "testdatabase.h"
 
-#include "errors.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
-#include "tdatetime.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
+#include "format/tdatetime.h"
 
 #include <QtTest>
 

@@ -2,12 +2,12 @@
 // (cached) edits.
 #include "testdatabase.h"
 
-#include "errors.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
-#include "formatting.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
+#include "format/formatting.h"
 
 #include <QTest>
 

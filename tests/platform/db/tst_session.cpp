@@ -1,12 +1,12 @@
 // Sessions, handles and the three states of a TDatabase.
 #include "testdatabase.h"
 
-#include "errors.h"
-#include "sqliteaccess.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tparam.h"
-#include "tquery.h"
+#include "db/errors.h"
+#include "db/sqliteaccess.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tparam.h"
+#include "db/tquery.h"
 
 #include <QTest>
 

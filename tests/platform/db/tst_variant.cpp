@@ -1,6 +1,6 @@
-#include "errors.h"
-#include "variant.h"
-#include "formatting.h"
+#include "db/errors.h"
+#include "db/variant.h"
+#include "format/formatting.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // a later run when a killed one left them; named so that any target name that fits can be
 // written; never over a FIFO or a device. Sets of numbered files replace an earlier set as one.
 
-#include "besidetarget.h"
-#include "filesetbeside.h"
-#include "interruptcleanup.h"
+#include "files/besidetarget.h"
+#include "files/filesetbeside.h"
+#include "files/interruptcleanup.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -4,14 +4,14 @@
 
 #include "pagelisthelpers.h"
 
-#include "errors.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
-#include "formatting.h"
-#include "aliases.h"
-#include "pagelistdevice.h"
-#include "querypipeline.h"
+#include "db/errors.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
+#include "format/formatting.h"
+#include "reporting/aliases.h"
+#include "reporting/pagelistdevice.h"
+#include "querypipeline/querypipeline.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

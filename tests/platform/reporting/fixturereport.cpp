@@ -1,6 +1,6 @@
 #include "fixturereport.h"
 
-#include "tdatetime.h"
+#include "format/tdatetime.h"
 
 namespace fixture {
 

@@ -4,8 +4,8 @@
 // supplier 202 does not fit under supplier 101 and moves whole to page 2, supplier 303 moves
 // whole to page 3, the last page, which has no page header.
 
-#include "aliases.h"
-#include "memorycursor.h"
+#include "reporting/aliases.h"
+#include "reporting/memorycursor.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Finding texts in a page list, for assertions that say where something printed.
 
-#include "pagelist.h"
+#include "reporting/pagelist.h"
 
 #include <QString>
 #include <vector>

@@ -1,15 +1,20 @@
 // Output devices: the PDF file read back by a PDF reader (pdftotext, pdffonts), PNG pages,
-// the printer device's page range, and the errors of each.
+// the file writer that chooses between them by the target's suffix, the printer device's page
+// range, and the errors of each.
 
 #include "fixturereport.h"
 
-#include "formatting.h"
-#include "pdfdevice.h"
-#include "pngdevice.h"
-#include "printerdevice.h"
-#include "printing.h"
-#include "reporterror.h"
+#include "format/formatting.h"
+#include "reporting/pagelist.h"
+#include "reporting/pagelistdevice.h"
+#include "reporting/pdfdevice.h"
+#include "reporting/pngdevice.h"
+#include "reportviewer/printerdevice.h"
+#include "reportviewer/printing.h"
+#include "reporting/reporterror.h"
+#include "reporting/reportfiles.h"
 
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,6 +66,8 @@ private slots:
     void pdfErrors_data();
     void pdfErrors();
     void pngPage();
+    void filesByKind_data();
+    void filesByKind();
     void printerPageRange();
     void noPrinterInstalled();
     void unknownDevice();
@@ -171,6 +178,61 @@ void TestReportDevices::pngPage()
     QVERIFY_THROWS_EXCEPTION(ReportError, f->report.generate(bad));
 }
 
+void TestReportDevices::filesByKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("madePages"); // pages a run already made, or the report generated
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("pdfPageCount"); // 0: not a PDF
+    const QStringList pdf{QStringLiteral("r.pdf")};
+    const QStringList png{QStringLiteral("r-001.png"), QStringLiteral("r-002.png"),
+                          QStringLiteral("r-003.png")};
+    QTest::newRow("PDF, generated") << "r.pdf" << false << 0 << 0 << pdf << 3;
+    QTest::newRow("PDF, pages made") << "r.pdf" << true << 0 << 0 << pdf << 3;
+    QTest::newRow("PDF, suffix in capitals")
+        << "R.PDF" << false << 0 << 0 << QStringList{QStringLiteral("R.PDF")} << 3;
+    QTest::newRow("PDF, pages 2 to 3 generated") << "r.pdf" << false << 2 << 3 << pdf << 2;
+    QTest::newRow("PDF, page 2 of those made") << "r.pdf" << true << 2 << 2 << pdf << 1;
+    QTest::newRow("PNG, generated") << "r.png" << false << 0 << 0 << png << 0;
+    QTest::newRow("PNG, pages made") << "r.png" << true << 0 << 0 << png << 0;
+}
+
+void TestReportDevices::filesByKind()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, madePages);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, files);
+    QFETCH(int, pdfPageCount);
+    QTemporaryDir dir;
+    auto f = makeFixture();
+    const QString target = dir.filePath(name);
+    const PageFileOptions options{.range = {from, to}};
+    QStringList written;
+    if (madePages) {
+        PageList pages;
+        PageListDevice device(pages);
+        f->report.generate(device);
+        written = writePageFile(pages, device.pageSetup(), target, options);
+    } else {
+        written = writeReportFile(f->report, target, options);
+    }
+    QStringList expected;
+    for (const QString& file : files)
+        expected << dir.filePath(file);
+    QCOMPARE(written, expected);
+    // Nothing else is left in the folder: no temporary, no other page.
+    QStringList there = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(there, files);
+    if (pdfPageCount > 0)
+        QCOMPARE(pdfPages(target), pdfPageCount);
+    else
+        QCOMPARE(QImage(written.first()).isNull(), false);
+}
+
 void TestReportDevices::printerPageRange()
 {
     requireTool("pdftotext");
@@ -220,6 +282,15 @@ void TestReportDevices::noPrinterInstalled()
 void TestReportDevices::unknownDevice()
 {
     auto f = makeFixture();
+    // A file the writer cannot tell the kind of is refused before anything is generated.
+    try {
+        writeReportFile(f->report, m_dir.filePath(QStringLiteral("r.txt")));
+        QFAIL("a .txt target was written");
+    } catch (const ReportError& e) {
+        QVERIFY2(e.message().contains(QLatin1String("r.txt")), qPrintable(e.message()));
+    }
+    QCOMPARE(f->data.openCount(), 0);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("r.txt"))));
     f->report.setDeviceType(QStringLiteral("Archive"));
     QVERIFY_THROWS_EXCEPTION(ReportError, f->report.print());
     f->report.setDeviceType(QStringLiteral("Screen"));

@@ -4,12 +4,13 @@
 #include "fixturereport.h"
 #include "pagelisthelpers.h"
 
-#include "formatting.h"
-#include "pagelistdevice.h"
-#include "reporterror.h"
-#include "textmetrics.h"
+#include "format/formatting.h"
+#include "reporting/pagelistdevice.h"
+#include "reporting/reporterror.h"
+#include "reporting/textmetrics.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace keldo::reporting;
@@ -50,6 +51,7 @@ private slots:
     void footerOnNewPageRepeatsItsOwnHeader();
     void memoTallerThanPageContinues();
     void emptyDataSet();
+    void pdfFileDeviceNeedsNothingInstalled();
     void appendixOnPagesOfItsOwn();
     void platformColours_data();
     void platformColours();
@@ -415,6 +417,24 @@ void TestReportEngine::emptyDataSet()
     QCOMPARE(pagesOf(pages, QStringLiteral("Chave")), QString()); // the only page is the last
     QCOMPARE(pagesOf(pages, QStringLiteral("TOTAL")), QStringLiteral("1"));
     QCOMPARE(pagesOf(pages, QStringLiteral("0,00")), QStringLiteral("1,1"));
+}
+
+// The device type "PDFFile" reaches the PDF writer in a program that links the engine alone and
+// installs nothing (this test links no viewer and no printing).
+void TestReportEngine::pdfFileDeviceNeedsNothingInstalled()
+{
+    QTemporaryDir dir;
+    auto f = makeFixture();
+    const QString file =
+        dir.filePath(QStringLiteral("report")); // the device type decides, not a suffix
+    f->report.setDeviceType(QStringLiteral("PDFFile"));
+    f->report.setTextFileName(file);
+    f->report.setShowPrintDialog(false);
+    f->report.Print();
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QVERIFY(pdf.readAll().contains("/Type /Pages /Count 3"));
 }
 
 // The appendix band: after the summary, from a new page, without the page header, its memo

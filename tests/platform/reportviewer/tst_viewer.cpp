@@ -3,10 +3,10 @@
 
 #include "fixturereport.h"
 
-#include "formatting.h"
-#include "printerdevice.h"
-#include "reporterror.h"
-#include "viewer.h"
+#include "format/formatting.h"
+#include "reportviewer/printerdevice.h"
+#include "reporting/reporterror.h"
+#include "reportviewer/viewer.h"
 
 #include <QAbstractScrollArea>
 #include <QListView>

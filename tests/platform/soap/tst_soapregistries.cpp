@@ -1,10 +1,10 @@
 // The SOAP registries (consistency checks, attribute texts, per-unit removal), the XML Schema
 // value classes, and the XML serializer's rules on a small registered class.
 
-#include "invocationregistry.h"
-#include "remotable.h"
-#include "remotabletyperegistry.h"
-#include "xmlserializer.h"
+#include "soap/invocationregistry.h"
+#include "soap/remotable.h"
+#include "soap/remotabletyperegistry.h"
+#include "soap/xmlserializer.h"
 
 #include <QXmlStreamReader>
 #include <QtTest>

@@ -3,14 +3,15 @@
 // program has its own main: the application object must create the QApplication itself and take
 // it and its windows down with it.
 
-#include "dialogservice.h"
-#include "dispatch.h"
-#include "exceptions.h"
-#include "hourglass.h"
-#include "tapplication.h"
-#include "scripteddialogservice.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/tform.h"
+#include "toolkit_core/dispatch.h"
+#include "toolkit_core/exceptions.h"
+#include "toolkit/hourglass.h"
+#include "toolkit/tapplication.h"
+#include "toolkit_testing/scripteddialogservice.h"
 
-#include "tdatamodule.h"
+#include "toolkit_core/tdatamodule.h"
 
 #include <QApplication>
 #include <QPrinter>

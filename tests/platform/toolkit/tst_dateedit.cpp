@@ -2,8 +2,8 @@
 // input, the texts it reads as dates, the calendar by key, and dates it cannot show. (Typing and
 // refusals in a window, on every date field of the filter window: tst_reportwindow.)
 
-#include "tdatetime.h"
-#include "tcxdateedit.h"
+#include "format/tdatetime.h"
+#include "toolkit/tcxdateedit.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,10 +1,11 @@
 // Window base: focus and exit checks, the guarded action, keys, popup shortcuts, modal result,
 // deferred release. Driven with real key and mouse events on the offscreen platform.
 
-#include "dialogservice.h"
-#include "exceptions.h"
-#include "tapplication.h"
-#include "scripteddialogservice.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/tform.h"
+#include "toolkit_core/exceptions.h"
+#include "toolkit/tapplication.h"
+#include "toolkit_testing/scripteddialogservice.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,12 +1,13 @@
 // Language dispatcher, per-window translators and the localizer of built-in texts.
 
-#include "builtintexts.h"
-#include "dialogservice.h"
-#include "tapplication.h"
-#include "tcxlocalizer.h"
-#include "scripteddialogservice.h"
-#include "tsilang.h"
-#include "tsilangdispatcher.h"
+#include "toolkit_core/builtintexts.h"
+#include "toolkit/dialogservice.h"
+#include "toolkit/tform.h"
+#include "toolkit/tapplication.h"
+#include "toolkit_core/tcxlocalizer.h"
+#include "toolkit_testing/scripteddialogservice.h"
+#include "toolkit_core/tsilang.h"
+#include "toolkit_core/tsilangdispatcher.h"
 
 #include <QAction>
 #include <QFile>

@@ -5,10 +5,10 @@
 
 #include "testdatabase.h"
 
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
-#include "tdbgrid.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
+#include "toolkit_data/tdbgrid.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

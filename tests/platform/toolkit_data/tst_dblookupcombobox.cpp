@@ -1,12 +1,12 @@
 // The lookup combo box over a query: the list follows the query's openings, the key value and
 // a choice move the query to their row, and unknown keys leave everything as it was.
 
-#include "session.h"
-#include "tdatabase.h"
-#include "tfield.h"
-#include "tquery.h"
-#include "tapplication.h"
-#include "tdblookupcombobox.h"
+#include "db/session.h"
+#include "db/tdatabase.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
+#include "toolkit/tapplication.h"
+#include "toolkit_data/tdblookupcombobox.h"
 
 #include "testdatabase.h"
 

@@ -4,13 +4,13 @@
 // closes it, and an error of the statement other than the cancel reaches the application's
 // handler as usual. Driven with real keys and clicks on the offscreen platform.
 
-#include "errors.h"
-#include "statementwait.h"
-#include "tapplication.h"
-#include "tdatabase.h"
-#include "tform.h"
-#include "tfield.h"
-#include "tquery.h"
+#include "db/errors.h"
+#include "toolkit_data/statementwait.h"
+#include "toolkit/tapplication.h"
+#include "db/tdatabase.h"
+#include "toolkit/tform.h"
+#include "db/tfield.h"
+#include "db/tquery.h"
 
 #include "testdatabase.h"
 

@@ -1,7 +1,7 @@
-#include "driver.h"
+#include "db/internal/driver.h"
 
-#include "errors.h"
-#include "resultset.h"
+#include "db/errors.h"
+#include "db/internal/resultset.h"
 
 namespace keldo::db {
 

@@ -4,8 +4,8 @@
 // occurrence, values given in occurrence order). Errors are EDatabaseError with the driver's
 // message.
 
-#include "errors.h"
-#include "variant.h"
+#include "db/errors.h"
+#include "db/variant.h"
 
 #include <QString>
 #include <QStringList>

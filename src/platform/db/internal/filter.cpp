@@ -1,9 +1,9 @@
-#include "filter.h"
+#include "db/internal/filter.h"
 
-#include "errors.h"
-#include "keyindex.h"
-#include "resultset.h"
-#include "formatting.h"
+#include "db/errors.h"
+#include "db/internal/keyindex.h"
+#include "db/internal/resultset.h"
+#include "format/formatting.h"
 
 #include <algorithm>
 #include <charconv>

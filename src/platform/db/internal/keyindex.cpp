@@ -1,6 +1,6 @@
-#include "keyindex.h"
+#include "db/internal/keyindex.h"
 
-#include "resultset.h"
+#include "db/internal/resultset.h"
 
 #include <bit>
 

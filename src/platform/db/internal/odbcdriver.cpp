@@ -1,10 +1,10 @@
-#include "odbcdriver.h"
+#include "db/internal/odbcdriver.h"
 
-#include "errors.h"
-#include "odbcrowreader.h"
-#include "resultset.h"
-#include "sqlitedriver.h"
-#include "tdatetime.h"
+#include "db/errors.h"
+#include "db/internal/odbcrowreader.h"
+#include "db/internal/resultset.h"
+#include "db/internal/sqlitedriver.h"
+#include "format/tdatetime.h"
 
 #include <sql.h>
 #include <sqlext.h>

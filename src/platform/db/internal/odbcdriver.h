@@ -22,7 +22,7 @@
 // asks for N rows per fetch (default 256); 1 reads every cell through SQLGetData, one row per
 // fetch, as the driver read before it bound columns (to compare the two ways).
 
-#include "driver.h"
+#include "db/internal/driver.h"
 
 namespace keldo::db {
 

@@ -1,6 +1,6 @@
-#include "odbcrowreader.h"
+#include "db/internal/odbcrowreader.h"
 
-#include "errors.h"
+#include "db/errors.h"
 
 #include <algorithm>
 #include <cctype>

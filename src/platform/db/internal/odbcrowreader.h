@@ -11,7 +11,7 @@
 // function given, which throws (it must outlive the reader). A driver that refuses to bind reads
 // every cell through SQLGetData.
 
-#include "resultset.h"
+#include "db/internal/resultset.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -1,4 +1,4 @@
-#include "oracleerrors.h"
+#include "db/internal/oracleerrors.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -27,7 +27,7 @@
 // SQLite names no foreign key in its message: the statement's kind tells the two cases apart
 // (an UPDATE of a table that has foreign keys of its own counts as a child's).
 
-#include "errors.h"
+#include "db/errors.h"
 
 #include <string>
 

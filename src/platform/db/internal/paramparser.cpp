@@ -1,4 +1,4 @@
-#include "paramparser.h"
+#include "db/internal/paramparser.h"
 
 namespace keldo::db {
 

@@ -1,7 +1,7 @@
-#include "resultset.h"
+#include "db/internal/resultset.h"
 
-#include "errors.h"
-#include "tdatetime.h"
+#include "db/errors.h"
+#include "format/tdatetime.h"
 
 #include <QByteArray>
 

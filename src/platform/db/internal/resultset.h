@@ -7,9 +7,9 @@
 // column declared a date that holds something else is an error (ENotADate) rather than a
 // column of text.
 
-#include "errors.h"
-#include "fieldtype.h"
-#include "variant.h"
+#include "db/errors.h"
+#include "db/fieldtype.h"
+#include "db/variant.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "sqlitedriver.h"
+#include "db/internal/sqlitedriver.h"
 
-#include "errors.h"
-#include "oracleerrors.h"
-#include "resultset.h"
-#include "sqlitewaits.h"
-#include "bridge.h"
-#include "tdatetime.h"
+#include "db/errors.h"
+#include "db/internal/oracleerrors.h"
+#include "db/internal/resultset.h"
+#include "db/internal/sqlitewaits.h"
+#include "bridge/bridge.h"
+#include "format/tdatetime.h"
 
 #include <QFileInfo>
 #include <QtGlobal>

@@ -16,8 +16,8 @@
 // Errors are EDatabaseError worded as the Oracle errors they stand for (oracleerrors.h), with
 // SQLite's (or the translator's) message.
 
-#include "driver.h"
-#include "session.h"
+#include "db/internal/driver.h"
+#include "db/session.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "sqlitewaits.h"
+#include "db/internal/sqlitewaits.h"
 
-#include "driver.h"
-#include "errors.h"
-#include "statementwatch.h"
+#include "db/internal/driver.h"
+#include "db/errors.h"
+#include "db/statementwatch.h"
 
 #include <sqlite3.h>
 

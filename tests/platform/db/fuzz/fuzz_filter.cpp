@@ -1,10 +1,10 @@
 // Fuzz target of the client-side filter: any expression either parses or is refused with
 // EDatabaseError, and a parsed one selects, ascending and within range, from a small result of
 // every column type.
-#include "errors.h"
-#include "filter.h"
-#include "keyindex.h"
-#include "resultset.h"
+#include "db/errors.h"
+#include "db/internal/filter.h"
+#include "db/internal/keyindex.h"
+#include "db/internal/resultset.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Fuzz target of the named-parameter parser: any text parses without a crash, every marker has
 // a name, every name is one of the occurrences (without case) and the text keeps no ':NAME' of a
 // parameter it reported.
-#include "paramparser.h"
+#include "db/internal/paramparser.h"
 
 #include <cstddef>
 #include <cstdint>
