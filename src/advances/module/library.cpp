@@ -55,7 +55,8 @@ KELDO_MODULE_EXPORT void DBSync(std::uint32_t, void* databaseHandle, std::uint32
         keldo::module::installErrorHandler();
         if (!keldo::data::DataModule_Library)
             throw std::logic_error("DBSync called after LibExit.");
-        keldo::data::DataModule_Library->HandOver(static_cast<keldo::db::DatabaseHandle>(databaseHandle));
+        keldo::data::DataModule_Library->HandOver(
+            static_cast<keldo::db::DatabaseHandle>(databaseHandle));
     } catch (...) {
         keldo::module::reportBoundaryError();
     }

@@ -30,6 +30,7 @@
 
 using namespace keldo;
 using namespace keldo::report;
+using namespace keldo::reporting;
 using keldo::reporting::PageItem;
 using keldo::reporting::PageList;
 using keldo::reporting::PageListDevice;

@@ -19,6 +19,8 @@
 #include "reporting/pagelist.h"
 #include "reporting/pagelistdevice.h"
 
+#include "reportfixture.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QtTest>
@@ -27,45 +29,20 @@
 
 using namespace keldo;
 using namespace keldo::report;
+using namespace keldo::reporting;
 using keldo::reporting::PageItem;
 using keldo::reporting::PageList;
 using keldo::reporting::PageListDevice;
 
 namespace {
 
-const double kPrinted = format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0);
-
+// The demo filter with the detailed analytic layout.
 AdvanceFilter demoFilter()
 {
-    AdvanceFilter f;
-    f.dataInicial = format::EncodeDate(2024, 1, 1);
-    f.dataFinal = format::EncodeDate(2024, 6, 30);
-    f.baseDate = format::EncodeDate(2024, 6, 30);
-    f.pendentes = true;
-    f.compensados = true;
-    f.anoOrdemCompra = 2024;
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     f.detalhado = true;
     return f;
-}
-
-void setCompany(double company)
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
-    q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
-    q.ExecSQL();
-}
-
-// An amount as the layout prints it: 1.234,56, or (1.234,56) for a negative balance.
-double amount(QString text)
-{
-    const bool negative = text.startsWith(u'(') || text.startsWith(u'-');
-    text.remove(u'(').remove(u')').remove(u'-').remove(u'.').replace(u',', u'.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? (negative ? -value : value) : std::nan("");
 }
 
 // Left edges of the columns on the page (hundredths of a millimetre: the layout's place plus the
@@ -103,19 +80,19 @@ std::vector<Supplier> readPages(const PageList& pages)
                 footerY = it.y;
                 footerPage = p;
             } else if (p == footerPage && it.y == footerY && it.x == kBalanceColumn) {
-                suppliers.back().footerBalance = amount(text);
+                suppliers.back().footerBalance = ReportFixture::amount(text);
                 suppliers.emplace_back();
                 footerPage = -1;
-            } else if (it.x == kKeyColumn && !std::isnan(amount(text))) {
+            } else if (it.x == kKeyColumn && !std::isnan(ReportFixture::amount(text))) {
                 suppliers.back().lines.push_back({text});
             } else if (it.x == kAdvanceColumn && !suppliers.back().lines.empty() &&
-                       !std::isnan(amount(text))) {
-                suppliers.back().lines.back().advanced = amount(text);
+                       !std::isnan(ReportFixture::amount(text))) {
+                suppliers.back().lines.back().advanced = ReportFixture::amount(text);
             } else if (it.x == kBalanceColumn && !suppliers.back().lines.empty() &&
-                       !std::isnan(amount(text))) {
+                       !std::isnan(ReportFixture::amount(text))) {
                 AdvanceLine& line = suppliers.back().lines.back();
                 ++line.documents;
-                line.lastBalance = amount(text);
+                line.lastBalance = ReportFixture::amount(text);
             }
         }
     }
@@ -140,56 +117,20 @@ private slots:
     void linesAddUp();
 
 private:
-    void openDatabase(const QString& path);
-    QString generate(AdvanceReport& run, const AdvanceFilter& filter, PageList& pages);
-
-    QTemporaryDir m_dir;
+    ReportFixture m_fx;
     QString m_demo;
-    std::unique_ptr<db::TDatabase> m_db;
 };
 
 void TestDetailedLayout::initTestCase()
 {
-    format::formatSettings() = format::brazilianSettings();
-    embedded::installEmbeddedDatabase();
-    embedded::DatabaseFileOptions options;
-    options.output = m_dir.filePath(QStringLiteral("demo.db")).toStdString();
-    embedded::buildDatabaseFile(options);
-    m_demo = QString::fromStdString(options.output);
-    for (std::uint64_t seed : {3u, 11u}) {
-        embedded::DatabaseFileOptions generated;
-        generated.output =
-            m_dir.filePath(QStringLiteral("generated-%1.db").arg(seed)).toStdString();
-        generated.content = embedded::DatabaseFileOptions::Content::Generated;
-        generated.advances = 1500;
-        generated.seed = seed;
-        embedded::buildDatabaseFile(generated);
-    }
-}
-
-void TestDetailedLayout::openDatabase(const QString& path)
-{
-    m_db.reset();
-    m_db = std::make_unique<db::TDatabase>();
-    m_db->SetDatabaseName(QStringLiteral("Data_Base"));
-    m_db->SetDriverName(QStringLiteral("SQLITE"));
-    m_db->SetParams({QStringLiteral("PATH=") + path, QStringLiteral("USER NAME=maria")});
-    m_db->Open();
-    setCompany(1);
+    m_demo = m_fx.demoDatabase();
+    for (unsigned seed : {3u, 11u})
+        m_fx.generatedDatabase(1500, seed);
 }
 
 void TestDetailedLayout::cleanupTestCase()
 {
-    m_db.reset();
-}
-
-QString TestDetailedLayout::generate(AdvanceReport& run, const AdvanceFilter& filter,
-                                     PageList& pages)
-{
-    run.layouts().setPrintDateTime(kPrinted);
-    PageListDevice device(pages);
-    run.prepare(filter).generate(device);
-    return pages.dump(true);
+    m_fx.close();
 }
 
 void TestDetailedLayout::pageLists_data()
@@ -209,10 +150,10 @@ void TestDetailedLayout::pageLists()
 {
     QFETCH(AdvanceFilter, filter);
     QFETCH(QString, reference);
-    openDatabase(m_demo);
+    m_fx.open(m_demo);
     AdvanceReport run;
     PageList pages;
-    const QString actual = generate(run, filter, pages);
+    const QString actual = ReportFixture::generate(run, filter, pages);
 
     QFile file(QStringLiteral("fixtures/") + reference);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -264,10 +205,10 @@ void TestDetailedLayout::linesAddUp()
     QFETCH(QString, database);
     QFETCH(AdvanceFilter, filter);
     QFETCH(bool, listsAgree);
-    openDatabase(m_dir.filePath(database));
+    m_fx.open(m_fx.filePath(database));
     AdvanceReport run;
     PageList pages;
-    generate(run, filter, pages);
+    ReportFixture::generate(run, filter, pages);
     const std::vector<Supplier> suppliers = readPages(pages);
 
     // The documents of each key, and what they applied, from the document list.

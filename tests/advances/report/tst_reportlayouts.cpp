@@ -7,6 +7,7 @@
 #include "report/advancereportlayouts.h"
 #include "report/reportqueries.h"
 #include "advancefixture.h"
+#include "reportfixture.h"
 
 #include "embedded/databasefile.h"
 #include "embedded/embeddeddatabase.h"
@@ -26,33 +27,7 @@
 
 using namespace keldo;
 using namespace keldo::report;
-
-namespace {
-
-AdvanceFilter demoFilter()
-{
-    AdvanceFilter f;
-    f.dataInicial = format::EncodeDate(2024, 1, 1);
-    f.dataFinal = format::EncodeDate(2024, 6, 30);
-    f.baseDate = format::EncodeDate(2024, 6, 30);
-    f.pendentes = true;
-    f.compensados = true;
-    f.anoOrdemCompra = 2024;
-    return f;
-}
-
-const double kPrinted = format::EncodeDate(2024, 7, 1) + format::EncodeTime(8, 15, 0);
-
-void setCompany(double company)
-{
-    db::TQuery q;
-    q.SetDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().SetText(QStringLiteral("BEGIN KELDO.PKG_KELDO.SET_EMPRESA(:empresa); END;"));
-    q.ParamByName(QStringLiteral("empresa")).AsFloat(company);
-    q.ExecSQL();
-}
-
-} // namespace
+using namespace keldo::reporting;
 
 Q_DECLARE_METATYPE(keldo::report::AdvanceFilter)
 
@@ -74,47 +49,17 @@ private slots:
     void negativeBalances();
 
 private:
-    void openDatabase(const QString& path);
-    QString generate(AdvanceReport& run, const AdvanceFilter& filter, PageList& pages);
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<db::TDatabase> m_db;
+    ReportFixture m_fx;
 };
 
 void TestReportLayouts::initTestCase()
 {
-    format::formatSettings() = format::brazilianSettings();
-    embedded::installEmbeddedDatabase();
-    embedded::DatabaseFileOptions options;
-    options.output = m_dir.filePath(QStringLiteral("demo.db")).toStdString();
-    embedded::buildDatabaseFile(options);
-    openDatabase(QString::fromStdString(options.output));
-}
-
-void TestReportLayouts::openDatabase(const QString& path)
-{
-    m_db.reset();
-    m_db = std::make_unique<db::TDatabase>();
-    m_db->SetDatabaseName(QStringLiteral("Data_Base"));
-    m_db->SetDriverName(QStringLiteral("SQLITE"));
-    m_db->SetParams({QStringLiteral("PATH=") + path, QStringLiteral("USER NAME=maria")});
-    m_db->Open();
-    setCompany(1);
+    m_fx.open(m_fx.demoDatabase());
 }
 
 void TestReportLayouts::cleanupTestCase()
 {
-    m_db.reset();
-}
-
-// What B_VisualizaClick does before the preview, then the pages.
-QString TestReportLayouts::generate(AdvanceReport& run, const AdvanceFilter& filter,
-                                    PageList& pages)
-{
-    run.layouts().setPrintDateTime(kPrinted);
-    PageListDevice device(pages);
-    run.prepare(filter).generate(device);
-    return pages.dump(true);
+    m_fx.close();
 }
 
 void TestReportLayouts::pageLists_data()
@@ -122,13 +67,13 @@ void TestReportLayouts::pageLists_data()
     QTest::addColumn<AdvanceFilter>("filter");
     QTest::addColumn<QString>("reference");
 
-    AdvanceFilter all = demoFilter();
+    AdvanceFilter all = ReportFixture::demoFilter();
     all.analitico = true;
     QTest::newRow("analytic, every company and supplier") << all << "analytic_all.dump";
     all.analitico = false;
     QTest::newRow("synthetic, every company and supplier") << all << "synthetic_all.dump";
 
-    AdvanceFilter one = demoFilter();
+    AdvanceFilter one = ReportFixture::demoFilter();
     one.codigoEmpresa = 1;
     one.codigoFornecedor = 300;
     one.compensados = false;
@@ -146,7 +91,7 @@ void TestReportLayouts::pageLists()
 
     AdvanceReport run;
     PageList pages;
-    const QString actual = generate(run, filter, pages);
+    const QString actual = ReportFixture::generate(run, filter, pages);
 
     QFile file(QStringLiteral("fixtures/") + reference);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -167,7 +112,7 @@ void TestReportLayouts::checkBoxesFollowTheRun()
 {
     AdvanceReport run;
     AdvanceReportLayouts& layouts = run.layouts();
-    AdvanceFilter f = demoFilter();
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     f.pendentes = false;
     f.compensados = true;
@@ -189,10 +134,10 @@ void TestReportLayouts::logoFetchedOncePerLayoutObject()
 {
     AdvanceReport run;
     AdvanceReportLayouts& layouts = run.layouts();
-    AdvanceFilter f = demoFilter();
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     QCOMPARE(layouts.ppImage1().tag(), 1);
     QVERIFY(!layouts.ppImage1().picture().isNull());
     QCOMPARE(layouts.ppImage2().tag(), 0); // the other layout has not printed yet
@@ -200,16 +145,16 @@ void TestReportLayouts::logoFetchedOncePerLayoutObject()
 
     // Company 2 has no logo: a new layout object asks and stays empty; the first one does not
     // ask again and keeps its picture.
-    setCompany(2);
+    ReportFixture::setCompany(2);
     AdvanceReport secondRun;
     AdvanceReportLayouts& second = secondRun.layouts();
-    generate(secondRun, f, pages);
-    generate(run, f, pages);
-    setCompany(1);
+    ReportFixture::generate(secondRun, f, pages);
+    ReportFixture::generate(run, f, pages);
+    ReportFixture::setCompany(1);
     QCOMPARE(second.ppImage1().tag(), 1);
     QVERIFY(second.ppImage1().picture().isNull());
     QVERIFY(!layouts.ppImage1().picture().isNull());
-    generate(secondRun, f, pages);
+    ReportFixture::generate(secondRun, f, pages);
     QVERIFY2(second.ppImage1().picture().isNull(), "a failed attempt is not repeated");
 }
 
@@ -217,10 +162,10 @@ void TestReportLayouts::documentsOfTheLastAdvanceStaySelected()
 {
     AdvanceReport run;
     ReportQueries& queries = run.queries();
-    AdvanceFilter f = demoFilter();
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     QVERIFY(!queries.Q_Relatorio.Active());
     QVERIFY(queries.Q_SubRelatorio.Active());
     QVERIFY(queries.Q_SubRelatorio.Filtered());
@@ -238,13 +183,13 @@ void TestReportLayouts::negativeBalances()
     fx.title(t);
     fx.paidWithAdvance(700, 701, 555, 600, 600, QStringLiteral("2024-03-01"));
     fx.paidWithAdvance(700, 702, 556, 600, 600, QStringLiteral("2024-03-02"));
-    openDatabase(fx.path());
+    m_fx.open(fx.path());
 
     AdvanceReport run;
-    AdvanceFilter f = demoFilter();
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     PageList pages;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     QCOMPARE(fixture::findText(pages, QStringLiteral("(200,00)")).size(), size_t(2));
     QCOMPARE(fixture::findText(pages, QStringLiteral("1.200,00")).size(), size_t(2));
     QVERIFY(fixture::findText(pages, QStringLiteral("-200,00")).empty());
@@ -252,28 +197,28 @@ void TestReportLayouts::negativeBalances()
     QCOMPARE(fixture::findText(pages, QStringLiteral("400,00")).size(), size_t(1));
 
     f.analitico = false;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     QCOMPARE(fixture::findText(pages, QStringLiteral("-200,00")).size(), size_t(2));
     QVERIFY(fixture::findText(pages, QStringLiteral("(200,00)")).empty());
-    m_db.reset();
+    m_fx.close();
 }
 
 // The title prints the period and the base date of the run's filter, also when nothing matches.
 void TestReportLayouts::periodAndBaseDateFromTheRun()
 {
     AdvanceReport run;
-    AdvanceFilter f = demoFilter();
+    AdvanceFilter f = ReportFixture::demoFilter();
     f.analitico = true;
     f.codigoFornecedor = 999999; // no such supplier
     f.dataInicial = format::EncodeDate(2023, 2, 1);
     f.dataFinal = format::EncodeDate(2023, 2, 28);
     f.baseDate = format::EncodeDate(2023, 3, 15);
     PageList pages;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     for (const char* date : {"01/02/2023", "28/02/2023", "15/03/2023"})
         QCOMPARE(fixture::findText(pages, QString::fromLatin1(date)).size(), size_t(1));
     f.analitico = false;
-    generate(run, f, pages);
+    ReportFixture::generate(run, f, pages);
     for (const char* date : {"01/02/2023", "28/02/2023"})
         QCOMPARE(fixture::findText(pages, QString::fromLatin1(date)).size(), size_t(1));
     QVERIFY(fixture::findText(pages, QStringLiteral("15/03/2023")).empty());
@@ -284,10 +229,10 @@ void TestReportLayouts::periodAndBaseDateFromTheRun()
 void TestReportLayouts::backwardPeriodRefusedBeforeReading()
 {
     AdvanceReport run;
-    AdvanceFilter good = demoFilter();
+    AdvanceFilter good = ReportFixture::demoFilter();
     good.analitico = false;
     PageList pages;
-    generate(run, good, pages);
+    ReportFixture::generate(run, good, pages);
     AdvanceFilter bad = good;
     bad.analitico = true;
     bad.dataFinal = bad.dataInicial - 1;

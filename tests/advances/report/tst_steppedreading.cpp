@@ -20,6 +20,7 @@
 
 using namespace keldo;
 using namespace keldo::report;
+using namespace keldo::reporting;
 using Reading = RowReading;
 
 namespace {
