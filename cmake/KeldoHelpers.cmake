@@ -17,6 +17,12 @@ endfunction()
 function(keldo_library name kind)
     cmake_parse_arguments(L "ASCII_CASTS" "" "" ${ARGN})
     add_library(${name} ${kind} ${L_UNPARSED_ARGUMENTS})
+    foreach(source IN LISTS L_UNPARSED_ARGUMENTS)
+        get_filename_component(file ${source} NAME)
+        if(file IN_LIST KELDO_UNITY_SEPARATE)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
     get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
     target_include_directories(${name} PUBLIC ${area})
     if(NOT L_ASCII_CASTS)
@@ -53,12 +59,16 @@ endfunction()
 #   scripts/test.sh switch it on in a build folder they configure first; an edit then recompiles
 #   its batch, which is why a developer's folder keeps it off (-DKELDO_UNITY_BUILD=OFF, kept by
 #   every later run of the scripts in that folder) and recompiles only the file edited.
-# Sources that must stay out of a batch carry SKIP_UNITY_BUILD_INCLUSION (keldo_no_unity).
+# Sources that must stay out of a batch are named in KELDO_UNITY_SEPARATE below.
 option(KELDO_PRECOMPILE_HEADERS "Precompile the Qt and standard headers most sources include" ON)
 option(KELDO_UNITY_BUILD "Compile each target's sources in batches (unity build)" OFF)
 set(KELDO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 set(CMAKE_UNITY_BUILD ${KELDO_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KELDO_UNITY_BATCH_SIZE})
+# moc needs no file that another target builds (no header of the project is generated at build
+# time), so a target's moc step does not wait for the targets it links to be built: the layers
+# compile side by side instead of one after the other.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 # ccache caches a compilation that uses a precompiled header only when it may take the header's
 # definitions and time macros on trust (no source of the project uses __DATE__ or __TIME__).
 if(KELDO_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "(^|/)ccache$")
@@ -85,11 +95,13 @@ set(KELDO_PCH_HEADERS_Widgets
     <QtWidgets/QPushButton> <QtWidgets/QToolButton> <QtWidgets/QVBoxLayout> <QtWidgets/QWidget>)
 set(KELDO_PCH_HEADERS_Test <QtTest/QtTest>)
 
-# keldo_no_unity(SOURCES...): keeps the given sources of the current folder out of unity batches,
-# for a source whose file-local names cannot live beside another's in one compilation.
-function(keldo_no_unity)
-    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
+# Sources compiled on their own in a unity build, by file name (keldo_library applies the list
+# wherever a library names one): file-local names that another source of the same library also
+# defines, in parallel code that reads best with the same names. Elsewhere such names differ.
+set(KELDO_UNITY_SEPARATE
+    # The band builders and measures of the synthetic layout are named as those of the analytic
+    # layout (analyticlayout.cpp).
+    syntheticlayout.cpp)
 
 # The Qt modules of those above (Core, Gui, Widgets, Test) whose headers and definitions reach the
 # compilation of TARGET: those it links and those passed on by what it links (link-only
