@@ -64,5 +64,7 @@ function(keldo_add_fuzz name)
              COMMAND ${binary} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048
                      -max_len=4096 -print_final_stats=1 ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus
                      ${F_CORPUS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 180)
+    # Its time is known beforehand: CTest starts it among the first, so that it runs beside the
+    # other tests rather than alone at the end.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 180 COST ${F_SECONDS})
 endfunction()

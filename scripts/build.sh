@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds the project in ./build (Release with debug info, ccache when present).
-#   build.sh [--target NAME]... [cmake configure options]...
+#   build.sh [--target NAME]... [--unity-when-new] [cmake configure options]...
 # Without --target everything is built; with it only the named targets and what they need.
+# --unity-when-new: a build folder configured here for the first time compiles each target's
+# sources in batches (KELDO_UNITY_BUILD, cmake/KeldoHelpers.cmake), which makes a full build
+# several times faster; a folder's own setting, once made (-DKELDO_UNITY_BUILD=OFF for
+# day-to-day work, where an edit should recompile only its own file), is kept.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELDO_BUILD_DIR:-$root/build}"
@@ -11,6 +15,9 @@ while [ $# -gt 0 ]; do
     if [ "$1" = --target ]; then
         targets+=(--target "$2")
         shift 2
+    elif [ "$1" = --unity-when-new ]; then
+        grep -qs '^KELDO_UNITY_BUILD:' "$build/CMakeCache.txt" || options+=(-DKELDO_UNITY_BUILD=ON)
+        shift
     else
         options+=("$1")
         shift

@@ -6,18 +6,18 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KELDO_BUILD_DIR:-$root/build}"
+source "$root/scripts/stages.sh"
+trap stage_times EXIT
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { s = b - a; printf "%d min %04.1f s", s / 60, s % 60 }'; }
-
-start=$(now)
+stage Packages
 bash "$root/scripts/deps.sh" build
-packaged=$(now)
+stage Build
 # scripts/test.sh switches the tests, benchmarks and fuzz targets on again in the same folder;
-# what is built here is not built twice.
-bash "$root/scripts/build.sh" -DKELDO_BUILD_TESTS=OFF -DKELDO_BUILD_BENCH=OFF \
+# what is built here is not built twice. A new build folder compiles in unity batches
+# (scripts/build.sh).
+bash "$root/scripts/build.sh" --unity-when-new -DKELDO_BUILD_TESTS=OFF -DKELDO_BUILD_BENCH=OFF \
     -DKELDO_BUILD_FUZZ=OFF --target keldo-demo-db --target keldo-report --target keldo-host
-built=$(now)
+stage Run
 
 bin="$build/bin"
 out="$root/out"
@@ -33,12 +33,9 @@ period=(--data-inicial 01/01/2024 --data-final 30/06/2024 --data-base 30/06/2024
 "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.pdf"
 "$bin/keldo-report" --db "$db" --analitico "${period[@]}" --output "$out/analitico.csv"
 "$bin/keldo-report" --db "$db" --sintetico "${period[@]}" --output "$out/sintetico.csv"
-ran=$(now)
+trap - EXIT
+stage_times
 
-echo
-echo "Packages: $(elapsed "$start" "$packaged")"
-echo "Build:    $(elapsed "$packaged" "$built")"
-echo "Run:      $(elapsed "$built" "$ran")"
 echo
 echo "Analytic report:  $out/analitico.pdf"
 echo "Synthetic report: $out/sintetico.pdf"

@@ -8,10 +8,10 @@ file. Headers outside src/ and apps/ (Qt, the standard library, generated export
 counted. For each FILE given, prints how many distinct project headers it pulls in.
 
 The include folders of a target come from the compile commands of the build
-(compile_commands.json: the -I folders under src/ and apps/ of a source in the same folder);
-without a build, every folder under src/ and apps/ that holds a header, and the one above it, is
-one. A chain counts the headers below a source file: a source that includes a.h, which includes
-b.h, has a chain of two.
+(compile_commands.json: the -I folders under src/ and apps/ of a source in the same folder, or
+of the batch file that includes it in a unity build); without a build, every folder under src/
+and apps/ that holds a header, and the one above it, is one. A chain counts the headers below a
+source file: a source that includes a.h, which includes b.h, has a chain of two.
 
 Exits with 1 when the deepest chain holds more headers than --max-depth (default 4).
 usage: include-depth.py [--build DIR] [--max-depth N] [--list] [FILE...]
@@ -76,7 +76,13 @@ def folders_by_source(build):
     for entry in commands:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
         source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        result[source] = include_folders(arguments, entry["directory"])
+        folders = include_folders(arguments, entry["directory"])
+        result[source] = folders
+        # A unity build compiles a batch file that includes the target's sources.
+        if re.search(r"/Unity/unity_[^/]*$", source):
+            with open(source, encoding="utf-8", errors="replace") as f:
+                for _, name in INCLUDE.findall(f.read()):
+                    result[os.path.realpath(os.path.join(os.path.dirname(source), name))] = folders
     return result
 
 

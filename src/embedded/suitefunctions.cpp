@@ -330,9 +330,9 @@ constexpr const char* kInconsistencyColumns =
 
 void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    std::string sql = std::string(R"(INSERT INTO "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" ()") +
-                      kInconsistencyColumns + ") SELECT " + kInconsistencyColumns +
-                      R"( FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")";
+    std::string sql = R"(INSERT INTO "KELDO_FIS.INCONSISTENCIA_CONTABILIZACAO" ()";
+    sql.append(kInconsistencyColumns).append(") SELECT ").append(kInconsistencyColumns);
+    sql.append(R"( FROM "KELDO_FIS.INCONSISTENCIA_CONTABIL_PENDENTE")");
     Statement(connection(ctx), sql).run();
     sqlite3_result_null(ctx);
 }

@@ -180,7 +180,7 @@ private:
     int m_row = 0;
 };
 
-QString dateText(format::TDateTime date)
+QString cellDate(format::TDateTime date)
 {
     return format::FormatDateTime(QStringLiteral("dd/mm/yyyy"), date);
 }
@@ -205,8 +205,8 @@ void writeTitle(Rows& rows, Book& book, db::TQuery& query, const AdvanceFilter& 
         {QStringLiteral("Fornecedor:"), fieldText(query, "RAZAO_FORNECEDOR")},
         {QStringLiteral("Conta Contábil:"), fieldText(query, "CONTA_CONTABIL")},
         {QStringLiteral("Período:"),
-         dateText(filter.dataInicial) + QStringLiteral(" a ") + dateText(filter.dataFinal)},
-        {QStringLiteral("Data Base:"), dateText(filter.baseDate)},
+         cellDate(filter.dataInicial) + QStringLiteral(" a ") + cellDate(filter.dataFinal)},
+        {QStringLiteral("Data Base:"), cellDate(filter.baseDate)},
         {QStringLiteral("Ordem Compra:"), fieldText(query, "P_ORDEM_COMPRA")},
         {QStringLiteral("Ordem Venda:"), fieldText(query, "P_ORDEM_VENDA")},
         {QStringLiteral("Pendentes:"), filter.pendentes ? yes : no},
@@ -397,7 +397,7 @@ void writeDocumentsSheet(Book& book, db::TQuery& documents)
 void writeAgingSheet(Book& book, const report::AdvanceAging& aging)
 {
     Rows rows(book, book.sheet(QStringLiteral("Aging")));
-    rows.text(0, QStringLiteral("Aging dos adiantamentos pendentes em ") + dateText(aging.baseDate),
+    rows.text(0, QStringLiteral("Aging dos adiantamentos pendentes em ") + cellDate(aging.baseDate),
               book.title);
     rows.nextRow();
     rows.nextRow();

@@ -45,7 +45,8 @@ DateParts partsOf(std::string_view s) // s has the storage shape (values::looksL
 
 std::string storageText(const DateParts& p)
 {
-    char buf[32];
+    // Room for six fields of any int value, so that nothing is ever cut.
+    char buf[72];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
                   p.minute, p.second);
     return buf;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string systemReason()
+std::string errnoReason()
 {
     return std::strerror(errno);
 }
@@ -86,7 +86,7 @@ FileSetBeside::FileSetBeside(std::string target, std::string stem, std::string s
     removeStaleTemporaries(m_target);
     std::string pattern = temporaryTemplate(m_target);
     if (!::mkdtemp(pattern.data()))
-        throw WriteError(m_target, systemReason());
+        throw WriteError(m_target, errnoReason());
     m_folder = pattern;
     m_lock = holdTemporary(m_folder);
     m_watch = removeNumberedFolderOnInterrupt(m_folder, m_suffix);
@@ -148,7 +148,7 @@ void FileSetBeside::commit(int count)
     struct stat st = {};
     for (int n = 1; n <= count; ++n)
         if (::lstat(staged(n).c_str(), &st) != 0)
-            throw WriteError(member(n), systemReason());
+            throw WriteError(member(n), errnoReason());
     // Earlier members are regular files or links; a folder of such a name is no member and is
     // left where it is (moving a new member over it fails, and everything goes back).
     std::vector<std::string> earlier;
@@ -160,7 +160,7 @@ void FileSetBeside::commit(int count)
     // The pages reach the disk before their names replace the earlier ones.
     if (const int fd = ::open(m_folder.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
         const bool synced = ::syncfs(fd) == 0;
-        const std::string why = synced ? std::string() : systemReason();
+        const std::string why = synced ? std::string() : errnoReason();
         ::close(fd);
         if (!synced)
             throw WriteError(m_target, why);
@@ -168,12 +168,12 @@ void FileSetBeside::commit(int count)
     const DeferInterrupts wait;
     const std::string aside = m_folder + "/replaced";
     if (!earlier.empty() && ::mkdir(aside.c_str(), 0700) != 0)
-        throw WriteError(m_target, systemReason());
+        throw WriteError(m_target, errnoReason());
     Moves moves;
     // Whatever happens, the folder holds only staged files again before an interrupt that
     // waited takes effect and removes them.
     const auto failed = [&moves, &aside](const std::string& name) {
-        const std::string why = systemReason();
+        const std::string why = errnoReason();
         moves.undo();
         ::rmdir(aside.c_str());
         return WriteError(name, why);

@@ -10,7 +10,7 @@ namespace keldo::soap {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message)
+[[noreturn]] void reject(const QString& message)
 {
     throw std::invalid_argument(message.toStdString());
 }
@@ -33,7 +33,7 @@ QString parseArrayItemName(const QString& attributes)
         QStringLiteral("^\\[ArrayItemName=\"([A-Za-z_][A-Za-z0-9_.\\-]*)\"\\]$"));
     const auto match = pattern.match(attributes);
     if (!match.hasMatch())
-        fail(QStringLiteral("Malformed property attributes: %1").arg(attributes));
+        reject(QStringLiteral("Malformed property attributes: %1").arg(attributes));
     return match.captured(1);
 }
 
@@ -51,21 +51,21 @@ RemotableTypeRegistry::~RemotableTypeRegistry() = default;
 void RemotableTypeRegistry::registerClass(ClassEntry entry)
 {
     if (entry.className.isEmpty())
-        fail(QStringLiteral("Class name is empty"));
+        reject(QStringLiteral("Class name is empty"));
     if (findClass(entry.unit, entry.className) || findType(entry.unit, entry.className))
-        fail(QStringLiteral("%1.%2 is already registered").arg(entry.unit, entry.className));
+        reject(QStringLiteral("%1.%2 is already registered").arg(entry.unit, entry.className));
     if (!entry.baseClass.isEmpty() && !findClass(entry.unit, entry.baseClass))
-        fail(QStringLiteral("Base class %1 of %2.%3 is not registered")
-                 .arg(entry.baseClass, entry.unit, entry.className));
+        reject(QStringLiteral("Base class %1 of %2.%3 is not registered")
+                   .arg(entry.baseClass, entry.unit, entry.className));
     m_classes.push_back(std::make_unique<ClassEntry>(std::move(entry)));
 }
 
 void RemotableTypeRegistry::registerType(TypeEntry entry)
 {
     if (entry.typeName.isEmpty())
-        fail(QStringLiteral("Type name is empty"));
+        reject(QStringLiteral("Type name is empty"));
     if (findClass(entry.unit, entry.typeName) || findType(entry.unit, entry.typeName))
-        fail(QStringLiteral("%1.%2 is already registered").arg(entry.unit, entry.typeName));
+        reject(QStringLiteral("%1.%2 is already registered").arg(entry.unit, entry.typeName));
     m_types.push_back(std::make_unique<TypeEntry>(std::move(entry)));
 }
 
@@ -74,11 +74,11 @@ void RemotableTypeRegistry::registerExternalPropName(const QString& unit, const 
                                                      const QString& attributes)
 {
     if (!findClass(unit, className))
-        fail(QStringLiteral("Class %1.%2 is not registered").arg(unit, className));
+        reject(QStringLiteral("Class %1.%2 is not registered").arg(unit, className));
     for (const auto& e : m_propertyNames) {
         if (e->unit == unit && e->className == className && e->property == property)
-            fail(QStringLiteral("%1.%2.%3 already has an external name")
-                     .arg(unit, className, property));
+            reject(QStringLiteral("%1.%2.%3 already has an external name")
+                       .arg(unit, className, property));
     }
     auto entry = std::make_unique<PropertyNameEntry>();
     entry->unit = unit;

@@ -25,7 +25,7 @@ TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
 
-TLookupSettings settings()
+TLookupSettings pesquisaGlobalSettings()
 {
     return {
         .clientWidth = 426,
@@ -42,7 +42,8 @@ TLookupSettings settings()
 
 } // namespace
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name) : TLookupForm(name, settings())
+TF_PesquisaGlobal::TF_PesquisaGlobal(const QString& name)
+    : TLookupForm(name, pesquisaGlobalSettings())
 {
     buildSearchPanel();
     finishWindow();

@@ -23,7 +23,7 @@ TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 namespace {
 
-TLookupSettings settings()
+TLookupSettings pesquisaGlobal2Settings()
 {
     return {
         .clientWidth = 705,
@@ -36,7 +36,8 @@ TLookupSettings settings()
 
 } // namespace
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& name) : TLookupForm(name, settings())
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(const QString& name)
+    : TLookupForm(name, pesquisaGlobal2Settings())
 {
     // The predecessor's order: "Contendo" leads.
     QStringList operators = operatorItems();

@@ -22,7 +22,7 @@ TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 namespace {
 
-TLookupSettings settings()
+TLookupSettings pesquisaGlobal5Settings()
 {
     return {
         .clientWidth = 540,
@@ -39,7 +39,8 @@ TLookupSettings settings()
 
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& name) : TLookupForm(name, settings())
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(const QString& name)
+    : TLookupForm(name, pesquisaGlobal5Settings())
 {
     buildColumnPanel(operatorItems());
     finishWindow();

@@ -80,7 +80,7 @@ QToolButton* markButton(QWidget* parent, const QString& name, const QString& hin
     return button;
 }
 
-TLookupSettings settings()
+TLookupSettings pesquisaGlobal5ReportSettings()
 {
     return {
         .clientWidth = 526,
@@ -101,7 +101,7 @@ TLookupSettings settings()
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(const QString& name)
-    : TLookupForm(name, settings())
+    : TLookupForm(name, pesquisaGlobal5ReportSettings())
 {
     buildSearchPanel();
     finishWindow();

@@ -18,7 +18,7 @@ namespace {
 
 const XlsCell kEmpty;
 
-QString cannotWrite(const QString& file, const QString& reason)
+QString cannotWriteFile(const QString& file, const QString& reason)
 {
     return QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(file, reason);
 }
@@ -26,7 +26,7 @@ QString cannotWrite(const QString& file, const QString& reason)
 void check(lxw_error error, const QString& target)
 {
     if (error != LXW_NO_ERROR)
-        throw XlsError(cannotWrite(target, QString::fromUtf8(lxw_strerror(error))));
+        throw XlsError(cannotWriteFile(target, QString::fromUtf8(lxw_strerror(error))));
 }
 
 struct WorkbookFree
@@ -49,7 +49,7 @@ void writeSheet(lxw_workbook* book, const XlsSheet& sheet, const DateFormats& fo
 {
     lxw_worksheet* ws = workbook_add_worksheet(book, sheet.Name().toUtf8().constData());
     if (!ws)
-        throw XlsError(cannotWrite(
+        throw XlsError(cannotWriteFile(
             target, QStringLiteral("nome de planilha inválido '%1'").arg(sheet.Name())));
     for (const auto& [col, width] : sheet.ColumnWidths())
         check(worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr), target);
@@ -148,7 +148,7 @@ void TXLSReadWriteII5::Write()
     try {
         writeBeside(Filename);
     } catch (const files::WriteError& e) {
-        throw XlsError(cannotWrite(Filename, QString::fromStdString(e.reason())));
+        throw XlsError(cannotWriteFile(Filename, QString::fromStdString(e.reason())));
     }
 }
 
@@ -159,7 +159,7 @@ void TXLSReadWriteII5::writeBeside(const QString& target) const
     std::unique_ptr<lxw_workbook, WorkbookFree> book(
         workbook_new_opt(temporary.path().c_str(), &options));
     if (!book)
-        throw XlsError(cannotWrite(target, QStringLiteral("sem memória")));
+        throw XlsError(cannotWriteFile(target, QStringLiteral("sem memória")));
     DateFormats formats;
     formats.date = workbook_add_format(book.get());
     format_set_num_format(formats.date, "dd/mm/yyyy");
@@ -170,7 +170,7 @@ void TXLSReadWriteII5::writeBeside(const QString& target) const
     check(workbook_close(book.release()), target);
     // The writer checks its own writes; a file that came out empty is a failed one all the same.
     if (QFileInfo(QFile::decodeName(temporary.path().c_str())).size() <= 0)
-        throw XlsError(cannotWrite(target, QStringLiteral("arquivo vazio")));
+        throw XlsError(cannotWriteFile(target, QStringLiteral("arquivo vazio")));
     temporary.commit();
 }
 

@@ -33,7 +33,7 @@ TF_Print_Form5* F_Print_Form5 = nullptr;
 
 namespace {
 
-constexpr int kToolBarHeight = 37;
+constexpr int kPrintToolBarHeight = 37;
 
 QToolButton* speedButton(QWidget* parent, const char* name, int left, const QString& caption,
                          const QString& hint)
@@ -101,13 +101,13 @@ TF_Print_Form5::~TF_Print_Form5()
 void TF_Print_Form5::buildToolBar()
 {
     Panel_ToolBar = whitePanel(this, "Panel_ToolBar");
-    Panel_ToolBar->setGeometry(0, 0, width(), kToolBarHeight);
+    Panel_ToolBar->setGeometry(0, 0, width(), kPrintToolBarHeight);
     Panel_TopToolBar = whitePanel(Panel_ToolBar, "Panel_TopToolBar");
     Panel_TopToolBar->setGeometry(0, 0, width(), 5);
     Bevel_Panel = new QFrame(Panel_ToolBar);
     Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
     Bevel_Panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    Bevel_Panel->setGeometry(0, kToolBarHeight - 3, width(), 3);
+    Bevel_Panel->setGeometry(0, kPrintToolBarHeight - 3, width(), 3);
 
     ToolBar1 = new QWidget(Panel_ToolBar);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -194,7 +194,7 @@ void TF_Print_Form5::resizeEvent(QResizeEvent* event)
 {
     TForm::resizeEvent(event);
     // The tool bar panels are top-aligned: they follow the window's width.
-    Panel_ToolBar->resize(width(), kToolBarHeight);
+    Panel_ToolBar->resize(width(), kPrintToolBarHeight);
     Panel_TopToolBar->resize(width(), 5);
     Bevel_Panel->resize(width(), 3);
     ToolBar1->resize(width(), 30);

@@ -19,7 +19,7 @@ QPointer<TF_RelatorioExportar> F_RelatorioExportar;
 
 namespace {
 
-constexpr int kToolBarHeight = 37;
+constexpr int kBaseToolBarHeight = 37;
 
 // A right-aligned caption ending just before `control`.
 QLabel* captionBeside(QWidget* parent, const QString& name, const QString& text, QWidget* control)
@@ -48,7 +48,7 @@ TF_RelatorioExportar::TF_RelatorioExportar()
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     // Designed places are window coordinates; the client area starts under the tool bar.
-    const int top = -kToolBarHeight;
+    const int top = -kBaseToolBarHeight;
     cxComboFormaExportar = new QComboBox(client);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});

@@ -11,7 +11,7 @@ using soap::InvokeStyle;
 
 namespace {
 
-const QString kUtf8 = QStringLiteral("utf-8");
+const QString kCargoUtf8 = QStringLiteral("utf-8");
 
 std::function<QString(const QString&)> cargoNamespaces(const QStringList& enumerations,
                                                        const QString& unitDefault)
@@ -29,7 +29,7 @@ void registerCargoInterface(ContractUnit& unit, const QString& iface,
                             const QHash<QString, QString>& fallbackNamespaces)
 {
     const QString b = unit.ns().dotNet;
-    unit.registerInterface(iface, b, kUtf8, b + iface + QStringLiteral("/%operationName%"),
+    unit.registerInterface(iface, b, kCargoUtf8, b + iface + QStringLiteral("/%operationName%"),
                            InvokeStyle::Document, std::move(ops));
     const QString results = unit.ns().dataContract(QStringLiteral("SGT.WebService"));
     unit.registerOperationEntries(

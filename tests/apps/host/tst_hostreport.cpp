@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -143,8 +144,13 @@ bool TstHostReport::previewOnce(QWidget* filter, int round)
         if (!preview)
             return;
         auto* page = preview->findChild<QLineEdit*>(QStringLiteral("NumEdit1"));
-        // The report is generated when the page field first takes the focus.
-        QTest::qWait(300);
+        // The report is generated when the page field first takes the focus; the status line
+        // names the page shown among all of them once it is done ("Página 1 de N").
+        auto* status = preview->findChild<QLabel*>(QStringLiteral("L_Status"));
+        const bool generated =
+            status &&
+            QTest::qWaitFor(
+                [status] { return status->text().startsWith(QStringLiteral("Página ")); }, 20000);
         if (round == 1)
             saveShot(preview, QStringLiteral("preview.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
@@ -152,10 +158,11 @@ bool TstHostReport::previewOnce(QWidget* filter, int round)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
         const QString first = page->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-        paged = first == QLatin1String("1") && !last.isEmpty() && errorBoxes().isEmpty();
+        paged =
+            generated && first == QLatin1String("1") && !last.isEmpty() && errorBoxes().isEmpty();
         if (!paged)
-            qWarning("preview %d: first page %s, last %s, boxes %s", round, qPrintable(first),
-                     qPrintable(last), qPrintable(errorBoxes()));
+            qWarning("preview %d: generated %d, first page %s, last %s, boxes %s", round, generated,
+                     qPrintable(first), qPrintable(last), qPrintable(errorBoxes()));
         QTest::mouseClick(preview->findChild<QAbstractButton*>(QStringLiteral("B_Sair")),
                           Qt::LeftButton);
     });

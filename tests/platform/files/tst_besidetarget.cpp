@@ -231,14 +231,17 @@ void TestBesideTarget::longNamesFit_data()
     QTest::addColumn<std::string>("name");
     QTest::addColumn<std::vector<std::string>>("companions");
     // The longest names a Linux file system takes: 255 bytes.
-    QTest::newRow("255 bytes") << std::string(251, 'r') + ".csv" << std::vector<std::string>{};
+    QTest::newRow("255 bytes") << std::string(251, 'r').append(".csv")
+                               << std::vector<std::string>{};
     QTest::newRow("255 bytes with a journal beside")
-        << std::string(252, 'd') + ".db" << std::vector<std::string>{"-journal"};
+        << std::string(252, 'd').append(".db") << std::vector<std::string>{"-journal"};
     std::string accented;
     for (int i = 0; i < 125; ++i)
         accented += "\xc3\xa9"; // é, two bytes
-    QTest::newRow("125 accented letters") << accented + ".pdf" << std::vector<std::string>{};
-    QTest::newRow("243 bytes") << std::string(239, 'x') + ".csv" << std::vector<std::string>{};
+    QTest::newRow("125 accented letters")
+        << std::string(accented).append(".pdf") << std::vector<std::string>{};
+    QTest::newRow("243 bytes") << std::string(239, 'x').append(".csv")
+                               << std::vector<std::string>{};
 }
 
 void TestBesideTarget::longNamesFit()

@@ -14,22 +14,6 @@ namespace keldo::db {
 
 namespace {
 
-enum class Op
-{
-    Eq,
-    Ne,
-    Lt,
-    Gt,
-    Le,
-    Ge
-};
-enum class LiteralKind
-{
-    Number,
-    String,
-    Null
-};
-
 [[noreturn]] void malformed(const QString& detail)
 {
     throw EDatabaseError(QStringLiteral("Filter expression incorrectly formed: %1").arg(detail));
@@ -37,6 +21,8 @@ enum class LiteralKind
 
 } // namespace
 
+// The node's own types are members, not file-local types: a type of the file's own unnamed
+// namespace would give the node, which the header declares, a member of internal linkage.
 struct Filter::Node
 {
     enum class Kind
@@ -46,6 +32,21 @@ struct Filter::Node
         Or,
         Not
     } kind = Kind::Compare;
+    enum class Op
+    {
+        Eq,
+        Ne,
+        Lt,
+        Gt,
+        Le,
+        Ge
+    };
+    enum class LiteralKind
+    {
+        Number,
+        String,
+        Null
+    };
     std::vector<std::unique_ptr<Node>> children;
     QString field;
     Op op = Op::Eq;
@@ -56,6 +57,8 @@ struct Filter::Node
 namespace {
 
 using Node = Filter::Node;
+using Op = Node::Op;
+using LiteralKind = Node::LiteralKind;
 
 class Parser
 {
@@ -233,10 +236,10 @@ std::optional<double> readNumber(const QString& text)
 }
 
 // A comparison bound to a column, its literal converted to the column's type.
-struct Bound
+struct BoundNode
 {
     Node::Kind kind = Node::Kind::Compare;
-    std::vector<Bound> children;
+    std::vector<BoundNode> children;
     const Column* column = nullptr;
     int columnIndex = -1;
     Op op = Op::Eq;
@@ -267,7 +270,7 @@ template <typename T> bool compare(const T& a, const T& b, Op op)
     return false;
 }
 
-bool Bound::passes(std::size_t row) const
+bool BoundNode::passes(std::size_t row) const
 {
     switch (kind) {
     case Node::Kind::And:
@@ -297,9 +300,9 @@ bool Bound::passes(std::size_t row) const
                              .arg(n.field, n.literalText));
 }
 
-Bound bind(const Node& n, const ResultSet& rows)
+BoundNode bind(const Node& n, const ResultSet& rows)
 {
-    Bound b;
+    BoundNode b;
     b.kind = n.kind;
     if (n.kind != Node::Kind::Compare) {
         for (const auto& child : n.children)
@@ -343,7 +346,7 @@ Bound bind(const Node& n, const ResultSet& rows)
 }
 
 // Rows an index can name for the expression, or nothing when it must be scanned.
-std::optional<std::vector<std::uint32_t>> candidates(const Bound& b,
+std::optional<std::vector<std::uint32_t>> candidates(const BoundNode& b,
                                                      const Filter::IndexProvider& indexes)
 {
     if (b.indexable()) {
@@ -382,7 +385,7 @@ Filter::~Filter() = default;
 
 std::vector<std::uint32_t> Filter::select(const ResultSet& rows, const IndexProvider& indexes) const
 {
-    const Bound bound = bind(*m_root, rows);
+    const BoundNode bound = bind(*m_root, rows);
     std::vector<std::uint32_t> passing;
     if (auto cands = candidates(bound, indexes)) {
         for (std::uint32_t row : *cands)
