@@ -6,7 +6,10 @@
 
 #include "advanceaging.h"
 #include "advancereport.h"
+#include "documentlinescursor.h"
 #include "reportqueries.h"
+#include "cellvalue.h"
+#include "decimal.h"
 #include "formatting.h"
 #include "tfield.h"
 #include "tquery.h"
@@ -57,6 +60,7 @@ enum class Cell
     Date,    // the field as a date
     Share,   // a percentage field as a fraction, in the percent format, summed by the subtotals
     Balance, // the line's value less compensated less reimbursed (amount format, summed)
+    RunningBalance, // the balance the caller gives for the line (amount format)
 };
 struct Column
 {
@@ -70,6 +74,13 @@ bool summed(Cell cell)
 {
     return cell == Cell::Amount || cell == Cell::Share || cell == Cell::Balance;
 }
+
+// Amounts the workbook works out itself (balances, shares, the values stored with the subtotals)
+// are worked out in decimal, as the statements work out theirs: 500.00 - 499.99 is stored as
+// 0.01, the value a spreadsheet shows and Oracle's NUMBER holds.
+using bridge::decimalAdd;
+using bridge::decimalDivide;
+using bridge::decimalSubtract;
 
 class Book
 {
@@ -144,7 +155,7 @@ public:
     {
         if (!value.isEmpty())
             m_book.check(worksheet_write_string(m_ws, lxw_row_t(m_row), lxw_col_t(col),
-                                                value.toUtf8().constData(), f));
+                                                xlsText(value).constData(), f));
     }
     void number(int col, double value, lxw_format* f = nullptr)
     {
@@ -228,9 +239,11 @@ void writeHeader(Rows& rows, Book& book, const std::vector<Column>& columns)
     rows.widths(widths);
 }
 
-// One line: each column from its field; returns the values the subtotals add.
+// One line: each column from its field (a RunningBalance column from `runningBalance`); adds
+// the summed columns' values to `sums`.
 void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::TField*>& fields,
-               const std::vector<Column>& columns, std::vector<double>& sums)
+               const std::vector<Column>& columns, std::vector<double>& sums,
+               double runningBalance = 0)
 {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const Column& column = columns[c];
@@ -261,34 +274,49 @@ void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::
         case Cell::Share:
             if (field->IsNull())
                 continue;
-            value = field->AsFloat() / 100.0;
+            value = decimalDivide(field->AsFloat(), 100.0);
             rows.number(int(c), value, book.share);
             break;
         case Cell::Balance:
-            value = query.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO")).AsFloat() -
-                    query.FieldByName(QStringLiteral("T_COMPENSADO")).AsFloat() -
-                    query.FieldByName(QStringLiteral("T_RESARCIDO")).AsFloat();
+            value = decimalSubtract(
+                decimalSubtract(query.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO")).AsFloat(),
+                                query.FieldByName(QStringLiteral("T_COMPENSADO")).AsFloat()),
+                query.FieldByName(QStringLiteral("T_RESARCIDO")).AsFloat());
             rows.number(int(c), value, book.amount);
             break;
+        case Cell::RunningBalance:
+            rows.number(int(c), runningBalance, book.amount);
+            continue;
         }
-        sums[c] += value;
+        sums[c] = decimalAdd(sums[c], value);
     }
 }
 
-// A subtotal row: SUBTOTAL(9, ...) over the rows [first, last] of each summed column, with the
-// value it computes stored beside the formula.
+// SUBTOTAL(9, ...) over the rows [first, last] of column `col`, with the value it computes
+// stored beside it. Over no rows at all (an empty selection) the total is the number 0: a range
+// cannot be empty, and any other would hold the total's own cell or rows that are no lines.
+void writeSubtotalCell(Rows& rows, int col, int first, int last, double value, lxw_format* f)
+{
+    if (last < first) {
+        rows.number(col, 0.0, f);
+        return;
+    }
+    const QString name = columnName(col);
+    rows.formula(col,
+                 QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)")
+                     .arg(name, QString::number(first + 1), QString::number(last + 1)),
+                 value, f);
+}
+
+// A subtotal row: a SUBTOTAL cell over the rows [first, last] of each summed column.
 void writeSubtotal(Rows& rows, Book& book, const std::vector<Column>& columns, const QString& label,
                    int first, int last, const std::vector<double>& sums)
 {
     rows.text(0, label, book.bold);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (!summed(columns[c].cell))
-            continue;
-        const QString name = columnName(int(c));
-        const QString formula =
-            QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)").arg(name).arg(first + 1).arg(last + 1);
-        rows.formula(int(c), formula, sums[c],
-                     columns[c].cell == Cell::Share ? book.shareBold : book.amountBold);
+        if (summed(columns[c].cell))
+            writeSubtotalCell(rows, int(c), first, last, sums[c],
+                              columns[c].cell == Cell::Share ? book.shareBold : book.amountBold);
     }
 }
 
@@ -355,14 +383,18 @@ void writeReportSheet(Book& book, db::TQuery& query, const AdvanceFilter& filter
                       groupSums);
         rows.nextRow();
         for (std::size_t c = 0; c < columns.size(); ++c)
-            totalSums[c] += groupSums[c];
+            totalSums[c] = decimalAdd(totalSums[c], groupSums[c]);
     }
-    const int lastLine = rows.row() - 1;
-    writeSubtotal(rows, book, columns, QStringLiteral("TOTAL"), firstLine,
-                  std::max(lastLine, firstLine), totalSums);
+    writeSubtotal(rows, book, columns, QStringLiteral("TOTAL"), firstLine, rows.row() - 1,
+                  totalSums);
 }
 
-void writeDocumentsSheet(Book& book, db::TQuery& documents)
+// Every document of every advance line, as the detailed analytic layout lists them: advance by
+// advance in the advance list's order, each document with the advance's own running balance (its
+// value less what its documents so far compensated and reimbursed). The document list's SALDO
+// runs over every advance record of a title, so it is not used here. The advance's columns come
+// from the advance list, the document's from the document list, which the walk keeps on it.
+void writeDocumentsSheet(Book& book, report::ReportQueries& queries)
 {
     const std::vector<Column> columns = {
         {"Fornecedor", "DESCRICAO_FORNECEDOR", Cell::Text, 42},
@@ -376,18 +408,31 @@ void writeDocumentsSheet(Book& book, db::TQuery& documents)
         {"Valor Docto", "VALOR_DOC", Cell::Amount, 15},
         {"Compensado", "COMPENSADO", Cell::Amount, 15},
         {"Ressarcido", "RESARCIDO", Cell::Amount, 15},
-        {"Saldo", "SALDO", Cell::Amount, 15},
+        {"Saldo", "SALDO", Cell::RunningBalance, 15},
     };
+    const std::size_t advanceColumns = 6; // up to "Adiantamento"
+    db::TQuery& advances = queries.Q_Relatorio;
+    db::TQuery& documents = queries.Q_SubRelatorio;
     Rows rows(book, book.sheet(QStringLiteral("Documentos")));
     writeHeader(rows, book, columns);
+    // The filter reaches as far as the document list, whose documents the walk lists.
     rows.freezeAndFilter(0, documents.RecordCount(), int(columns.size()) - 1);
     rows.nextRow();
     std::vector<db::TField*> fields;
-    for (const Column& c : columns)
-        fields.push_back(&documents.FieldByName(QString::fromLatin1(c.field)));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        db::TQuery& source = c < advanceColumns ? advances : documents;
+        fields.push_back(columns[c].cell == Cell::RunningBalance
+                             ? nullptr
+                             : &source.FieldByName(QString::fromLatin1(columns[c].field)));
+    }
+    report::DocumentLinesCursor lines(advances, documents, queries.documents);
+    const int balance = lines.fieldIndex(report::DocumentLinesCursor::balanceField());
     std::vector<double> unused(columns.size());
-    for (documents.First(); !documents.Eof(); documents.Next()) {
-        writeLine(rows, book, documents, fields, columns, unused);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const reporting::CellValue value = lines.value(balance);
+        if (value.kind == reporting::CellValue::Kind::Null)
+            continue; // an advance without documents
+        writeLine(rows, book, documents, fields, columns, unused, lines.balance());
         rows.nextRow();
     }
 }
@@ -414,23 +459,20 @@ void writeAgingSheet(Book& book, const report::AdvanceAging& aging)
         rows.text(0, s.descricaoFornecedor);
         for (int b = 0; b < report::kAgingBuckets; ++b)
             rows.number(b + 1, s.amounts.buckets[std::size_t(b)], book.amount);
-        rows.formula(
-            totalCol,
-            QStringLiteral("=SUM(B%1:%2%1)").arg(rows.row() + 1).arg(columnName(totalCol - 1)),
-            s.amounts.total(), book.amount);
+        // Both placeholders in one pass: a row number put in first would run into the
+        // placeholder after it ("%2" then "4" reads as "%24").
+        rows.formula(totalCol,
+                     QStringLiteral("=SUM(B%1:%2%1)")
+                         .arg(QString::number(rows.row() + 1), columnName(totalCol - 1)),
+                     s.amounts.total(), book.amount);
         rows.nextRow();
     }
-    const int last = std::max(rows.row() - 1, first);
+    const int last = rows.row() - 1;
     rows.text(0, QStringLiteral("TOTAL"), book.bold);
     for (int c = 1; c <= totalCol; ++c) {
         const double value =
             c == totalCol ? aging.total.total() : aging.total.buckets[std::size_t(c - 1)];
-        rows.formula(c,
-                     QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)")
-                         .arg(columnName(c))
-                         .arg(first + 1)
-                         .arg(last + 1),
-                     value, book.amountBold);
+        writeSubtotalCell(rows, c, first, last, value, book.amountBold);
     }
 }
 
@@ -455,11 +497,11 @@ void writeReportWorkbook(report::AdvanceReport& run, const AdvanceFilter& filter
         // analytic lines, the documents and the aging.
         if (!filter.analitico)
             writeReportSheet(book, run.prepareRows(filter, report::ReportRows::Sintetico), filter);
-        db::TQuery& documents = run.prepareRows(filter, report::ReportRows::SubRelatorio);
+        run.prepareRows(filter, report::ReportRows::SubRelatorio);
         db::TQuery& advances = run.queries().Q_Relatorio;
         if (filter.analitico)
             writeReportSheet(book, advances, filter);
-        writeDocumentsSheet(book, documents);
+        writeDocumentsSheet(book, run.queries());
         writeAgingSheet(book, report::computeAging(advances, filter.dataBase));
         book.close();
         if (QFileInfo(QFile::decodeName(temporary.path().c_str())).size() <= 0)
