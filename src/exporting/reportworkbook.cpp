@@ -6,9 +6,7 @@
 
 #include "advanceaging.h"
 #include "advancereport.h"
-#include "documentlinescursor.h"
 #include "reportqueries.h"
-#include "cellvalue.h"
 #include "decimal.h"
 #include "formatting.h"
 #include "tfield.h"
@@ -19,7 +17,9 @@
 
 #include <xlsxwriter.h>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace keldo::exporting {
@@ -60,7 +60,8 @@ enum class Cell
     Date,    // the field as a date
     Share,   // a percentage field as a fraction, in the percent format, summed by the subtotals
     Balance, // the line's value less compensated less reimbursed (amount format, summed)
-    RunningBalance, // the balance the caller gives for the line (amount format)
+    AdvanceValue,   // the advance's value the caller gives (amount format)
+    RunningBalance, // the balance the caller gives (amount format)
 };
 struct Column
 {
@@ -239,11 +240,18 @@ void writeHeader(Rows& rows, Book& book, const std::vector<Column>& columns)
     rows.widths(widths);
 }
 
-// One line: each column from its field (a RunningBalance column from `runningBalance`); adds
-// the summed columns' values to `sums`.
+// What a caller gives a line beside its fields.
+struct Given
+{
+    double advanceValue = 0;
+    double runningBalance = 0;
+};
+
+// One line: each column from its field or from `given`; adds the summed columns' values to
+// `sums`.
 void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::TField*>& fields,
                const std::vector<Column>& columns, std::vector<double>& sums,
-               double runningBalance = 0)
+               const Given& given = {})
 {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const Column& column = columns[c];
@@ -284,8 +292,11 @@ void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::
                 query.FieldByName(QStringLiteral("T_RESARCIDO")).AsFloat());
             rows.number(int(c), value, book.amount);
             break;
+        case Cell::AdvanceValue:
+            rows.number(int(c), given.advanceValue, book.amount);
+            continue;
         case Cell::RunningBalance:
-            rows.number(int(c), runningBalance, book.amount);
+            rows.number(int(c), given.runningBalance, book.amount);
             continue;
         }
         sums[c] = decimalAdd(sums[c], value);
@@ -389,11 +400,56 @@ void writeReportSheet(Book& book, db::TQuery& query, const AdvanceFilter& filter
                   totalSums);
 }
 
-// Every document of every advance line, as the detailed analytic layout lists them: advance by
-// advance in the advance list's order, each document with the advance's own running balance (its
-// value less what its documents so far compensated and reimbursed). The document list's SALDO
-// runs over every advance record of a title, so it is not used here. The advance's columns come
-// from the advance list, the document's from the document list, which the walk keeps on it.
+// The running balance of each advance over the document list, worked out as the detailed
+// analytic layout works out the balance of its lines: an advance is a line of the advance list.
+// A key with one line is one advance, whose balance runs from the line's value over every
+// document of the key; a key with several lines (one title, advance records of different
+// values) shares its documents out by the advanced value each carries; a document whose key has
+// no line runs from its own value. The document list's own SALDO runs over every advance record
+// of a title together, so it is not the balance of any one of them.
+class AdvanceBalances
+{
+public:
+    // Reads the advance list from its first row to its end.
+    explicit AdvanceBalances(db::TQuery& advances)
+    {
+        db::TField& chave = advances.FieldByName(QStringLiteral("CHAVE"));
+        db::TField& valor = advances.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"));
+        for (advances.First(); !advances.Eof(); advances.Next()) {
+            Lines& lines = m_lines[chave.AsFloat()];
+            if (lines.count++ == 0)
+                lines.value = valor.AsFloat();
+        }
+    }
+
+    struct Figures
+    {
+        double advance; // the advance's value, where its balance starts
+        double balance; // the balance after this document
+    };
+    // The next document of key `chave`, carrying the advanced value `valor`.
+    Figures apply(double chave, double valor, double compensado, double resarcido)
+    {
+        const auto line = m_lines.find(chave);
+        const bool oneLine = line != m_lines.end() && line->second.count == 1;
+        const double advance = oneLine ? line->second.value : valor;
+        const auto [it, added] = m_balances.try_emplace({chave, oneLine ? 0.0 : valor}, advance);
+        it->second = decimalSubtract(decimalSubtract(it->second, compensado), resarcido);
+        return {advance, it->second};
+    }
+
+private:
+    struct Lines
+    {
+        int count = 0;
+        double value = 0; // the first line's
+    };
+    std::unordered_map<double, Lines> m_lines;              // by key
+    std::map<std::pair<double, double>, double> m_balances; // by key and shared-out value
+};
+
+// Every document of the document list, in its order, with its advance's value and running
+// balance (AdvanceBalances).
 void writeDocumentsSheet(Book& book, report::ReportQueries& queries)
 {
     const std::vector<Column> columns = {
@@ -402,7 +458,7 @@ void writeDocumentsSheet(Book& book, report::ReportQueries& queries)
         {"Chave", "CHAVE", Cell::Number, 10},
         {"Título", "NUMERO_TITULO", Cell::Number, 10},
         {"Data", "DATA", Cell::Date, 11},
-        {"Adiantamento", "VALOR_ADIANTAMENTO", Cell::Amount, 15},
+        {"Adiantamento", "VALOR_ADIANTAMENTO", Cell::AdvanceValue, 15},
         {"Tit/Docto", "DOC", Cell::Text, 30},
         {"Data Docto", "DATA_DOC", Cell::Date, 11},
         {"Valor Docto", "VALOR_DOC", Cell::Amount, 15},
@@ -410,29 +466,25 @@ void writeDocumentsSheet(Book& book, report::ReportQueries& queries)
         {"Ressarcido", "RESARCIDO", Cell::Amount, 15},
         {"Saldo", "SALDO", Cell::RunningBalance, 15},
     };
-    const std::size_t advanceColumns = 6; // up to "Adiantamento"
-    db::TQuery& advances = queries.Q_Relatorio;
     db::TQuery& documents = queries.Q_SubRelatorio;
+    AdvanceBalances balances(queries.Q_Relatorio);
     Rows rows(book, book.sheet(QStringLiteral("Documentos")));
     writeHeader(rows, book, columns);
-    // The filter reaches as far as the document list, whose documents the walk lists.
     rows.freezeAndFilter(0, documents.RecordCount(), int(columns.size()) - 1);
     rows.nextRow();
     std::vector<db::TField*> fields;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        db::TQuery& source = c < advanceColumns ? advances : documents;
-        fields.push_back(columns[c].cell == Cell::RunningBalance
-                             ? nullptr
-                             : &source.FieldByName(QString::fromLatin1(columns[c].field)));
-    }
-    report::DocumentLinesCursor lines(advances, documents, queries.documents);
-    const int balance = lines.fieldIndex(report::DocumentLinesCursor::balanceField());
+    for (const Column& c : columns)
+        fields.push_back(&documents.FieldByName(QString::fromLatin1(c.field)));
+    db::TField& chave = documents.FieldByName(QStringLiteral("CHAVE"));
+    db::TField& valor = documents.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"));
+    db::TField& compensado = documents.FieldByName(QStringLiteral("COMPENSADO"));
+    db::TField& resarcido = documents.FieldByName(QStringLiteral("RESARCIDO"));
     std::vector<double> unused(columns.size());
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const reporting::CellValue value = lines.value(balance);
-        if (value.kind == reporting::CellValue::Kind::Null)
-            continue; // an advance without documents
-        writeLine(rows, book, documents, fields, columns, unused, lines.balance());
+    for (documents.First(); !documents.Eof(); documents.Next()) {
+        const AdvanceBalances::Figures figures = balances.apply(
+            chave.AsFloat(), valor.AsFloat(), compensado.AsFloat(), resarcido.AsFloat());
+        writeLine(rows, book, documents, fields, columns, unused,
+                  {figures.advance, figures.balance});
         rows.nextRow();
     }
 }

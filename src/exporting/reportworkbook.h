@@ -8,9 +8,9 @@
 //                SUBTOTAL formulas with their computed values stored (so totals follow a filter
 //                the user sets), amounts as numbers "#,##0.00;(#,##0.00)", dates as dates,
 //                shares as percentages;
-//   "Documentos" every document of every advance line, as the detailed analytic layout lists
-//                them, with its supplier, company, advance, dates, value, compensated,
-//                reimbursed and the advance's own running balance;
+//   "Documentos" every document of every advance (the document list) with its supplier,
+//                company, advance, dates, value, compensated, reimbursed and the running
+//                balance of its own advance, as the detailed analytic layout works it out;
 //   "Aging"      the aging of the pending advances at the base date, per supplier and in total.
 // Amounts the workbook works out (balances, shares, the values stored with the formulas) are
 // worked out in decimal, as the statements do; an empty selection's totals are the number 0.
