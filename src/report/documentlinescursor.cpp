@@ -2,7 +2,6 @@
 
 #include "advancequeries.h"
 
-#include "decimal.h"
 #include "tfield.h"
 #include "tquery.h"
 #include "querypipeline.h"
@@ -128,11 +127,10 @@ bool DocumentLinesCursor::keyHasOtherLines()
 
 void DocumentLinesCursor::applyDocument()
 {
-    // A missing amount counts as nothing, as the statements' NVL does; the balance is worked out
-    // in decimal, as the statements work out theirs.
+    // A missing amount counts as nothing, as the statements' NVL does.
     for (const db::TField* amount : {m_compensado, m_resarcido})
         if (amount && !amount->IsNull())
-            m_balance = bridge::decimalSubtract(m_balance, amount->AsFloat());
+            m_balance -= amount->AsFloat();
 }
 
 bool DocumentLinesCursor::documentMatches() const
@@ -179,7 +177,9 @@ int DocumentLinesCursor::fieldIndex(const QString& name) const
 
 double DocumentLinesCursor::balance() const
 {
-    return m_balance == 0.0 ? 0.0 : m_balance; // never -0
+    // Sums of amounts with up to four decimals: a residue far below them is no balance.
+    const double rounded = std::round(m_balance * 1e8) / 1e8;
+    return rounded == 0.0 ? 0.0 : rounded;
 }
 
 bool DocumentLinesCursor::lineFieldBlank(int index) const
