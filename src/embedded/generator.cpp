@@ -187,13 +187,15 @@ GeneratedCounts Generator::run(long long advances)
 
 void Generator::quotes()
 {
-    // Business days only, so that the latest quote on or before a date is often a day back.
-    double dollar = 4.90;
+    // Business days only, so that the latest quote on or before a date is often a day back. The
+    // rate moves in whole hundredths, kept as such: a rate summed in floating point would be
+    // stored as 4.8500000000000005, which no NUMBER column holds.
+    long long dollar = 490;
     for (long long day = -60; day < 430; ++day) {
         if ((day + 1) % 7 == 5 || (day + 1) % 7 == 6) // 1 January 2024 was a Monday
             continue;
-        dollar = std::max(4.0, dollar + static_cast<double>(m_random.between(-6, 6)) / 100.0);
-        m_quote.bind(1, 2LL).bind(2, dateText(day)).bind(3, dollar);
+        dollar = std::max(400LL, dollar + m_random.between(-6, 6));
+        m_quote.bind(1, 2LL).bind(2, dateText(day)).bind(3, money(dollar));
         insert(m_quote);
     }
 }

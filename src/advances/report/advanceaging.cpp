@@ -2,6 +2,7 @@
 
 #include "db/tfield.h"
 #include "db/tquery.h"
+#include "bridge/decimal.h"
 
 #include <QHash>
 
@@ -13,13 +14,14 @@ double AgingAmounts::total() const
 {
     double sum = 0;
     for (double amount : buckets)
-        sum += amount;
+        sum = bridge::decimalAdd(sum, amount);
     return sum;
 }
 
 void AgingAmounts::add(int bucket, double amount)
 {
-    buckets[std::size_t(bucket)] += amount;
+    double& sum = buckets[std::size_t(bucket)];
+    sum = bridge::decimalAdd(sum, amount);
 }
 
 int agingBucket(int days)
@@ -56,11 +58,12 @@ AdvanceAging computeAging(db::TQuery& relatorio, TDateTime baseDate)
     QHash<double, std::size_t> place;
     const double baseDay = std::floor(baseDate);
     for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) {
-        const double applied = compensado.AsFloat() + resarcido.AsFloat();
+        // Amounts are worked out in decimal, as the statements work them out.
+        const double applied = bridge::decimalAdd(compensado.AsFloat(), resarcido.AsFloat());
         // The list's own test of a pending advance.
         if (!(applied < valor.AsFloat()))
             continue;
-        const double open = valor.AsFloat() - applied;
+        const double open = bridge::decimalSubtract(valor.AsFloat(), applied);
         const int days = int(baseDay - std::floor(data.AsDateTime()));
         const int bucket = agingBucket(days);
         const double code = fornecedor.AsFloat();

@@ -4,7 +4,8 @@
 // reimbursed below its value) puts its open balance (value less compensated less reimbursed) in
 // the bucket of the days from its payment date (DATA) to the base date: 0 to 30, 31 to 60, 61
 // to 90, 91 to 180, over 180. An advance paid after the base date counts in the first bucket.
-// Per supplier, in the order the list gives them, and in total. Plain values; reading the rows
+// Per supplier, in the order the list gives them, and in total, the amounts worked out in decimal
+// as the statements work out theirs (500,00 less 499,99 is 0,01). Plain values; reading the rows
 // may raise the data layer's errors.
 
 #include "format/tdatetime.h"

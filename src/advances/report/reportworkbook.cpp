@@ -10,13 +10,16 @@
 #include "format/formatting.h"
 #include "db/tfield.h"
 #include "db/tquery.h"
+#include "bridge/decimal.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace keldo::report {
@@ -59,6 +62,8 @@ enum class Cell
     Date,    // the field as a date
     Share,   // a percentage field as a fraction, in the percent format, summed by the subtotals
     Balance, // the line's value less compensated less reimbursed (amount format, summed)
+    AdvanceValue,   // the advance's value the caller gives (amount format)
+    RunningBalance, // the balance the caller gives (amount format)
 };
 struct Column
 {
@@ -72,6 +77,13 @@ bool summed(Cell cell)
 {
     return cell == Cell::Amount || cell == Cell::Share || cell == Cell::Balance;
 }
+
+// Amounts the workbook works out itself (balances, shares, the values stored with the subtotals)
+// are worked out in decimal, as the statements work out theirs: 500.00 - 499.99 is stored as
+// 0.01, the value a spreadsheet shows and Oracle's NUMBER holds.
+using bridge::decimalAdd;
+using bridge::decimalDivide;
+using bridge::decimalSubtract;
 
 class Book
 {
@@ -146,7 +158,7 @@ public:
     {
         if (!value.isEmpty())
             m_book.check(worksheet_write_string(m_ws, lxw_row_t(m_row), lxw_col_t(col),
-                                                value.toUtf8().constData(), f));
+                                                xlsText(value).constData(), f));
     }
     void number(int col, double value, lxw_format* f = nullptr)
     {
@@ -230,9 +242,18 @@ void writeHeader(Rows& rows, Book& book, const std::vector<Column>& columns)
     rows.widths(widths);
 }
 
-// One line: each column from its field; returns the values the subtotals add.
+// What a caller gives a line beside its fields.
+struct Given
+{
+    double advanceValue = 0;
+    double runningBalance = 0;
+};
+
+// One line: each column from its field or from `given`; adds the summed columns' values to
+// `sums`.
 void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::TField*>& fields,
-               const std::vector<Column>& columns, std::vector<double>& sums)
+               const std::vector<Column>& columns, std::vector<double>& sums,
+               const Given& given = {})
 {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const Column& column = columns[c];
@@ -263,34 +284,52 @@ void writeLine(Rows& rows, Book& book, db::TQuery& query, const std::vector<db::
         case Cell::Share:
             if (field->IsNull())
                 continue;
-            value = field->AsFloat() / 100.0;
+            value = decimalDivide(field->AsFloat(), 100.0);
             rows.number(int(c), value, book.share);
             break;
         case Cell::Balance:
-            value = query.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO")).AsFloat() -
-                    query.FieldByName(QStringLiteral("T_COMPENSADO")).AsFloat() -
-                    query.FieldByName(QStringLiteral("T_RESARCIDO")).AsFloat();
+            value = decimalSubtract(
+                decimalSubtract(query.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO")).AsFloat(),
+                                query.FieldByName(QStringLiteral("T_COMPENSADO")).AsFloat()),
+                query.FieldByName(QStringLiteral("T_RESARCIDO")).AsFloat());
             rows.number(int(c), value, book.amount);
             break;
+        case Cell::AdvanceValue:
+            rows.number(int(c), given.advanceValue, book.amount);
+            continue;
+        case Cell::RunningBalance:
+            rows.number(int(c), given.runningBalance, book.amount);
+            continue;
         }
-        sums[c] += value;
+        sums[c] = decimalAdd(sums[c], value);
     }
 }
 
-// A subtotal row: SUBTOTAL(9, ...) over the rows [first, last] of each summed column, with the
-// value it computes stored beside the formula.
+// SUBTOTAL(9, ...) over the rows [first, last] of column `col`, with the value it computes
+// stored beside it. Over no rows at all (an empty selection) the total is the number 0: a range
+// cannot be empty, and any other would hold the total's own cell or rows that are no lines.
+void writeSubtotalCell(Rows& rows, int col, int first, int last, double value, lxw_format* f)
+{
+    if (last < first) {
+        rows.number(col, 0.0, f);
+        return;
+    }
+    const QString name = columnName(col);
+    rows.formula(col,
+                 QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)")
+                     .arg(name, QString::number(first + 1), QString::number(last + 1)),
+                 value, f);
+}
+
+// A subtotal row: a SUBTOTAL cell over the rows [first, last] of each summed column.
 void writeSubtotal(Rows& rows, Book& book, const std::vector<Column>& columns, const QString& label,
                    int first, int last, const std::vector<double>& sums)
 {
     rows.text(0, label, book.bold);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (!summed(columns[c].cell))
-            continue;
-        const QString name = columnName(int(c));
-        const QString formula =
-            QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)").arg(name).arg(first + 1).arg(last + 1);
-        rows.formula(int(c), formula, sums[c],
-                     columns[c].cell == Cell::Share ? book.shareBold : book.amountBold);
+        if (summed(columns[c].cell))
+            writeSubtotalCell(rows, int(c), first, last, sums[c],
+                              columns[c].cell == Cell::Share ? book.shareBold : book.amountBold);
     }
 }
 
@@ -357,14 +396,63 @@ void writeReportSheet(Book& book, db::TQuery& query, const AdvanceFilter& filter
                       groupSums);
         rows.nextRow();
         for (std::size_t c = 0; c < columns.size(); ++c)
-            totalSums[c] += groupSums[c];
+            totalSums[c] = decimalAdd(totalSums[c], groupSums[c]);
     }
-    const int lastLine = rows.row() - 1;
-    writeSubtotal(rows, book, columns, QStringLiteral("TOTAL"), firstLine,
-                  std::max(lastLine, firstLine), totalSums);
+    writeSubtotal(rows, book, columns, QStringLiteral("TOTAL"), firstLine, rows.row() - 1,
+                  totalSums);
 }
 
-void writeDocumentsSheet(Book& book, db::TQuery& documents)
+// The running balance of each advance over the document list, worked out as the detailed
+// analytic layout works out the balance of its lines: an advance is a line of the advance list.
+// A key with one line is one advance, whose balance runs from the line's value over every
+// document of the key; a key with several lines (one title, advance records of different
+// values) shares its documents out by the advanced value each carries; a document whose key has
+// no line runs from its own value. The document list's own SALDO runs over every advance record
+// of a title together, so it is not the balance of any one of them.
+class AdvanceBalances
+{
+public:
+    // Reads the advance list from its first row to its end.
+    explicit AdvanceBalances(db::TQuery& advances)
+    {
+        db::TField& chave = advances.FieldByName(QStringLiteral("CHAVE"));
+        db::TField& valor = advances.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"));
+        for (advances.First(); !advances.Eof(); advances.Next()) {
+            Lines& lines = m_lines[chave.AsFloat()];
+            if (lines.count++ == 0)
+                lines.value = valor.AsFloat();
+        }
+    }
+
+    struct Figures
+    {
+        double advance; // the advance's value, where its balance starts
+        double balance; // the balance after this document
+    };
+    // The next document of key `chave`, carrying the advanced value `valor`.
+    Figures apply(double chave, double valor, double compensado, double resarcido)
+    {
+        const auto line = m_lines.find(chave);
+        const bool oneLine = line != m_lines.end() && line->second.count == 1;
+        const double advance = oneLine ? line->second.value : valor;
+        const auto [it, added] = m_balances.try_emplace({chave, oneLine ? 0.0 : valor}, advance);
+        it->second = decimalSubtract(decimalSubtract(it->second, compensado), resarcido);
+        return {advance, it->second};
+    }
+
+private:
+    struct Lines
+    {
+        int count = 0;
+        double value = 0; // the first line's
+    };
+    std::unordered_map<double, Lines> m_lines;              // by key
+    std::map<std::pair<double, double>, double> m_balances; // by key and shared-out value
+};
+
+// Every document of the document list, in its order, with its advance's value and running
+// balance (AdvanceBalances).
+void writeDocumentsSheet(Book& book, report::ReportQueries& queries)
 {
     const std::vector<Column> columns = {
         {"Fornecedor", "DESCRICAO_FORNECEDOR", Cell::Text, 42},
@@ -372,14 +460,16 @@ void writeDocumentsSheet(Book& book, db::TQuery& documents)
         {"Chave", "CHAVE", Cell::Number, 10},
         {"Título", "NUMERO_TITULO", Cell::Number, 10},
         {"Data", "DATA", Cell::Date, 11},
-        {"Adiantamento", "VALOR_ADIANTAMENTO", Cell::Amount, 15},
+        {"Adiantamento", "VALOR_ADIANTAMENTO", Cell::AdvanceValue, 15},
         {"Tit/Docto", "DOC", Cell::Text, 30},
         {"Data Docto", "DATA_DOC", Cell::Date, 11},
         {"Valor Docto", "VALOR_DOC", Cell::Amount, 15},
         {"Compensado", "COMPENSADO", Cell::Amount, 15},
         {"Ressarcido", "RESARCIDO", Cell::Amount, 15},
-        {"Saldo", "SALDO", Cell::Amount, 15},
+        {"Saldo", "SALDO", Cell::RunningBalance, 15},
     };
+    db::TQuery& documents = queries.Q_SubRelatorio;
+    AdvanceBalances balances(queries.Q_Relatorio);
     Rows rows(book, book.sheet(QStringLiteral("Documentos")));
     writeHeader(rows, book, columns);
     rows.freezeAndFilter(0, documents.RecordCount(), int(columns.size()) - 1);
@@ -387,9 +477,16 @@ void writeDocumentsSheet(Book& book, db::TQuery& documents)
     std::vector<db::TField*> fields;
     for (const Column& c : columns)
         fields.push_back(&documents.FieldByName(QString::fromLatin1(c.field)));
+    db::TField& chave = documents.FieldByName(QStringLiteral("CHAVE"));
+    db::TField& valor = documents.FieldByName(QStringLiteral("VALOR_ADIANTAMENTO"));
+    db::TField& compensado = documents.FieldByName(QStringLiteral("COMPENSADO"));
+    db::TField& resarcido = documents.FieldByName(QStringLiteral("RESARCIDO"));
     std::vector<double> unused(columns.size());
     for (documents.First(); !documents.Eof(); documents.Next()) {
-        writeLine(rows, book, documents, fields, columns, unused);
+        const AdvanceBalances::Figures figures = balances.apply(
+            chave.AsFloat(), valor.AsFloat(), compensado.AsFloat(), resarcido.AsFloat());
+        writeLine(rows, book, documents, fields, columns, unused,
+                  {figures.advance, figures.balance});
         rows.nextRow();
     }
 }
@@ -416,23 +513,20 @@ void writeAgingSheet(Book& book, const report::AdvanceAging& aging)
         rows.text(0, s.descricaoFornecedor);
         for (int b = 0; b < report::kAgingBuckets; ++b)
             rows.number(b + 1, s.amounts.buckets[std::size_t(b)], book.amount);
-        rows.formula(
-            totalCol,
-            QStringLiteral("=SUM(B%1:%2%1)").arg(rows.row() + 1).arg(columnName(totalCol - 1)),
-            s.amounts.total(), book.amount);
+        // Both placeholders in one pass: a row number put in first would run into the
+        // placeholder after it ("%2" then "4" reads as "%24").
+        rows.formula(totalCol,
+                     QStringLiteral("=SUM(B%1:%2%1)")
+                         .arg(QString::number(rows.row() + 1), columnName(totalCol - 1)),
+                     s.amounts.total(), book.amount);
         rows.nextRow();
     }
-    const int last = std::max(rows.row() - 1, first);
+    const int last = rows.row() - 1;
     rows.text(0, QStringLiteral("TOTAL"), book.bold);
     for (int c = 1; c <= totalCol; ++c) {
         const double value =
             c == totalCol ? aging.total.total() : aging.total.buckets[std::size_t(c - 1)];
-        rows.formula(c,
-                     QStringLiteral("=SUBTOTAL(9,%1%2:%1%3)")
-                         .arg(columnName(c))
-                         .arg(first + 1)
-                         .arg(last + 1),
-                     value, book.amountBold);
+        writeSubtotalCell(rows, c, first, last, value, book.amountBold);
     }
 }
 
@@ -457,11 +551,11 @@ void writeReportWorkbook(report::AdvanceReport& run, const AdvanceFilter& filter
         // analytic lines, the documents and the aging.
         if (!filter.analitico)
             writeReportSheet(book, run.prepareRows(filter, report::ReportRows::Sintetico), filter);
-        db::TQuery& documents = run.prepareRows(filter, report::ReportRows::SubRelatorio);
+        run.prepareRows(filter, report::ReportRows::SubRelatorio);
         db::TQuery& advances = run.queries().Q_Relatorio;
         if (filter.analitico)
             writeReportSheet(book, advances, filter);
-        writeDocumentsSheet(book, documents);
+        writeDocumentsSheet(book, run.queries());
         writeAgingSheet(book, report::computeAging(advances, filter.baseDate));
         book.close();
         if (QFileInfo(QFile::decodeName(temporary.path().c_str())).size() <= 0)

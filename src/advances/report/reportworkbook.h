@@ -9,8 +9,12 @@
 //                the user sets), amounts as numbers "#,##0.00;(#,##0.00)", dates as dates,
 //                shares as percentages;
 //   "Documentos" every document of every advance (the document list) with its supplier,
-//                company, advance, dates, value, compensated, reimbursed and running balance;
+//                company, advance, dates, value, compensated, reimbursed and the running
+//                balance of its own advance, as the detailed analytic layout works it out;
 //   "Aging"      the aging of the pending advances at the base date, per supplier and in total.
+// Amounts the workbook works out (balances, shares, the values stored with the formulas) are
+// worked out in decimal, as the statements do; an empty selection's totals are the number 0.
+// A NUL character in a text is written as U+FFFD, the rest of the text kept.
 // The data are read again for the run's filter (AdvanceReport::filter(), the last run's), so a
 // run that was previewed can be saved as it stands; the run's queries are left open.
 //

@@ -336,4 +336,26 @@ bool Decimal::roundTo(int digits, bool truncate, Decimal& out) const
     return true;
 }
 
+double decimalAdd(double a, double b)
+{
+    Decimal x, y, sum;
+    if (Decimal::fromDouble(a, x) && Decimal::fromDouble(b, y) && Decimal::add(x, y, sum))
+        return sum.toDouble();
+    return a + b;
+}
+
+double decimalSubtract(double a, double b)
+{
+    return decimalAdd(a, -b);
+}
+
+double decimalDivide(double a, double b)
+{
+    Decimal x, y, quotient;
+    if (b != 0 && Decimal::fromDouble(a, x) && Decimal::fromDouble(b, y) &&
+        Decimal::div(x, y, quotient))
+        return quotient.toDouble();
+    return a / b;
+}
+
 } // namespace keldo::bridge

@@ -48,4 +48,12 @@ private:
     int m_scale = 0;
 };
 
+// Arithmetic on amounts held as doubles, done as the statements do it: each operand taken at its
+// shortest decimal form, the result worked out exactly and returned as the nearest double, so
+// that 500.00 - 499.99 gives 0.01 and not 0.009999999999990905. Floating point when an operand
+// or the result does not fit; decimalDivide by zero is floating point too (an infinity or NaN).
+double decimalAdd(double a, double b);
+double decimalSubtract(double a, double b);
+double decimalDivide(double a, double b);
+
 } // namespace keldo::bridge

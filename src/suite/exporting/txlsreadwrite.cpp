@@ -71,7 +71,7 @@ void writeSheet(lxw_workbook* book, const XlsSheet& sheet, const DateFormats& fo
             break;
         }
         case XlsCell::Kind::Text:
-            check(worksheet_write_string(ws, row, col, cell.text.toUtf8().constData(), nullptr),
+            check(worksheet_write_string(ws, row, col, xlsText(cell.text).constData(), nullptr),
                   target);
             break;
         }
@@ -81,6 +81,14 @@ void writeSheet(lxw_workbook* book, const XlsSheet& sheet, const DateFormats& fo
 } // namespace
 
 XlsError::XlsError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QByteArray xlsText(const QString& text)
+{
+    if (!text.contains(QChar(u'\0')))
+        return text.toUtf8();
+    QString kept = text;
+    return kept.replace(QChar(u'\0'), QChar(0xFFFD)).toUtf8();
+}
 
 void XlsSheet::Clear()
 {

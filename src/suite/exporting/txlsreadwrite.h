@@ -21,6 +21,10 @@ public:
     explicit XlsError(const QString& message);
 };
 
+// A text as a workbook cell holds it, in UTF-8. A NUL character, which would end the cell's text
+// where it stands, becomes U+FFFD and the rest of the text is kept, as the CSV writes it.
+QByteArray xlsText(const QString& text);
+
 // One cell: nothing, a number (integers are numbers too), a date-time (days since 30/12/1899,
 // shown as a date, with the time when it has one) or a text.
 struct XlsCell

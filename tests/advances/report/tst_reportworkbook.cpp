@@ -2,10 +2,12 @@
 // the title and filter block, the frozen header row and its auto-filter, one outline level per
 // supplier, the subtotals as SUBTOTAL formulas whose stored values are the layout's own footers
 // and totals (read from its pages), amounts, dates and shares in their formats, every document
-// and the aging. Then, where LibreOffice is installed, the workbook recalculated by it: its
-// totals are the stored ones. A failed write leaves no file.
+// with its advance's running balance, and the aging. An empty selection, amounts worked out in
+// decimal, a NUL in a text. Then every workbook the module writes recalculated by LibreOffice:
+// every formula gives the stored value. A failed write leaves no file.
 
 #include "report/reportworkbook.h"
+#include "exporting/planilharelatorio.h"
 #include "exporting/txlsreadwrite.h"
 
 #include "report/advanceaging.h"
@@ -26,10 +28,12 @@
 
 #include "advancefixture.h"
 #include "workbookreader.h"
+#include "workbookrecalculation.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <cmath>
@@ -52,6 +56,16 @@ AdvanceFilter demoFilter()
     f.pendentes = true;
     f.compensados = true;
     f.anoOrdemCompra = 2024;
+    return f;
+}
+
+// A period in which the demo data paid no advance.
+AdvanceFilter emptyFilter()
+{
+    AdvanceFilter f = demoFilter();
+    f.dataInicial = format::EncodeDate(2030, 1, 1);
+    f.dataFinal = format::EncodeDate(2030, 1, 31);
+    f.baseDate = f.dataFinal;
     return f;
 }
 
@@ -139,6 +153,47 @@ std::vector<Row> rowsOf(const QJsonObject& sheet)
     return out;
 }
 
+// "A" is 1, "Z" 26, "AA" 27.
+int columnNumber(const QString& letters)
+{
+    int n = 0;
+    for (QChar c : letters)
+        n = n * 26 + (c.unicode() - u'A' + 1);
+    return n;
+}
+
+// Formula cells whose references hold the cell itself (a circular reference), as
+// "Sheet!row,column =formula", on every sheet of a book read by readBook.
+QStringList ownCellReferences(const QJsonArray& book)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("\\$?([A-Z]+)\\$?(\\d+)(?::\\$?([A-Z]+)\\$?(\\d+))?"));
+    QStringList out;
+    for (const QJsonValue& sheet : book) {
+        for (const Row& row : rowsOf(sheet.toObject())) {
+            for (auto cell = row.cells.begin(); cell != row.cells.end(); ++cell) {
+                if (row.kind(cell.key()) != QLatin1String("f"))
+                    continue;
+                const QString formula = row.text(cell.key());
+                for (auto m = reference.globalMatch(formula); m.hasNext();) {
+                    const QRegularExpressionMatch r = m.next();
+                    const int col1 = columnNumber(r.captured(1)), row1 = r.captured(2).toInt();
+                    const int col2 = r.capturedLength(3) ? columnNumber(r.captured(3)) : col1;
+                    const int row2 = r.capturedLength(3) ? r.captured(4).toInt() : row1;
+                    if (cell.key() >= std::min(col1, col2) && cell.key() <= std::max(col1, col2) &&
+                        row.number >= std::min(row1, row2) && row.number <= std::max(row1, row2))
+                        out << QStringLiteral("%1!%2,%3 %4")
+                                   .arg(sheet.toObject().value("name").toString())
+                                   .arg(row.number)
+                                   .arg(cell.key())
+                                   .arg(formula);
+                }
+            }
+        }
+    }
+    return out;
+}
+
 // The layout's own figures, read from its pages: per supplier footer (analytic) or the summary,
 // the amounts at the given left edges (hundredths of a millimetre) of the "Total:" / "TOTAL" row.
 std::vector<std::vector<double>> totalsOnPages(const PageList& pages, const QString& label,
@@ -179,8 +234,13 @@ private slots:
     void cleanupTestCase();
     void readBack_data();
     void readBack();
-    void recalculatedByLibreOffice_data();
     void recalculatedByLibreOffice();
+    void emptySelection_data();
+    void emptySelection();
+    void computedAmountsAreDecimal_data();
+    void computedAmountsAreDecimal();
+    void nulInText_data();
+    void nulInText();
     void failureLeavesNoFile();
 
 private:
@@ -227,17 +287,20 @@ void TestReportWorkbook::readBack_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<AdvanceFilter>("filter");
+    // Whether the lines' compensated and reimbursed amounts are those of their documents: so in
+    // the demo data; the generated data have lines whose sums count joined rows more than once.
+    QTest::addColumn<bool>("linesAsDocuments");
     AdvanceFilter f = demoFilter();
     f.analitico = true;
-    QTest::newRow("demo, analytic") << "demo.db" << f;
+    QTest::newRow("demo, analytic") << "demo.db" << f << true;
     f.analitico = false;
-    QTest::newRow("demo, synthetic") << "demo.db" << f;
+    QTest::newRow("demo, synthetic") << "demo.db" << f << true;
     AdvanceFilter g = demoFilter();
     g.dataFinal = format::EncodeDate(2024, 12, 31);
     g.baseDate = format::EncodeDate(2024, 11, 30);
     g.analitico = true;
     g.ordemNumerica = false;
-    QTest::newRow("generated, analytic, alphabetical") << "generated.db" << g;
+    QTest::newRow("generated, analytic, alphabetical") << "generated.db" << g << false;
 }
 
 void TestReportWorkbook::readBack()
@@ -246,6 +309,7 @@ void TestReportWorkbook::readBack()
         QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
     QFETCH(QString, database);
     QFETCH(AdvanceFilter, filter);
+    QFETCH(bool, linesAsDocuments);
     openDatabase(m_dir.filePath(database));
     AdvanceReport run;
     PageList pages;
@@ -361,7 +425,23 @@ void TestReportWorkbook::readBack()
     for (std::size_t a = 0; a < amounts.size(); ++a)
         QVERIFY(std::abs(grand[a] - total.stored(amounts[a])) < 0.01);
 
-    // Documentos: every row of the document list, under a frozen, filtered header.
+    // Documentos: every row of the document list in its order, under a frozen, filtered
+    // header, each with the running balance of its own advance (its value less what its
+    // documents so far compensated and reimbursed); where the lines' amounts are their
+    // documents', an advance's last balance is that of its line in Relatório (where one line has
+    // that key and value).
+    const auto documentKey = [](double chave, const QString& doc, double valor, double compensado,
+                                double resarcido) {
+        return QStringLiteral("%1|%2|%3|%4|%5")
+            .arg(chave, 0, 'f', 0)
+            .arg(doc)
+            .arg(valor, 0, 'f', 2)
+            .arg(compensado, 0, 'f', 2)
+            .arg(resarcido, 0, 'f', 2);
+    };
+    const auto advanceKey = [](double chave, double valor) {
+        return QStringLiteral("%1|%2").arg(chave, 0, 'f', 0).arg(valor, 0, 'f', 2);
+    };
     db::TQuery& documents = run.prepareRows(filter, ReportRows::SubRelatorio);
     const QJsonObject docSheet = book.at(1).toObject();
     const std::vector<Row> docRows = rowsOf(docSheet);
@@ -369,11 +449,47 @@ void TestReportWorkbook::readBack()
     QCOMPARE(docSheet.value("freeze").toString(), QStringLiteral("A2"));
     QCOMPARE(docSheet.value("filter").toString(),
              QStringLiteral("A1:L%1").arg(documents.RecordCount() + 1));
-    documents.First();
-    for (std::size_t r = 1; r < docRows.size(); ++r, documents.Next()) {
-        QCOMPARE(docRows[r].text(7), documents.FieldByName("DOC").AsString());
-        QVERIFY(std::abs(docRows[r].number_(12) - documents.FieldByName("SALDO").AsFloat()) < 1e-6);
-        QCOMPARE(docRows[r].kind(8), QStringLiteral("d"));
+    QStringList listed, written;
+    for (documents.First(); !documents.Eof(); documents.Next())
+        listed << documentKey(documents.FieldByName("CHAVE").AsFloat(),
+                              documents.FieldByName("DOC").AsString(),
+                              documents.FieldByName("VALOR_DOC").AsFloat(),
+                              documents.FieldByName("COMPENSADO").AsFloat(),
+                              documents.FieldByName("RESARCIDO").AsFloat());
+    QMap<QString, double> balance; // by advanceKey, the last one
+    for (std::size_t r = 1; r < docRows.size(); ++r) {
+        const Row& d = docRows[r];
+        QCOMPARE(d.kind(8), QStringLiteral("d"));
+        written << documentKey(d.number_(3), d.text(7), d.number_(9), d.number_(10), d.number_(11));
+        const QString advance = advanceKey(d.number_(3), d.number_(6));
+        const double expected =
+            balance.value(advance, d.number_(6)) - d.number_(10) - d.number_(11);
+        QVERIFY2(std::abs(d.number_(12) - expected) < 1e-6,
+                 qPrintable(QStringLiteral("row %1: balance %2, expected %3")
+                                .arg(d.number)
+                                .arg(d.number_(12))
+                                .arg(expected)));
+        balance[advance] = d.number_(12);
+    }
+    QCOMPARE(written, listed);
+    if (filter.analitico && linesAsDocuments) {
+        QMap<QString, int> lines;
+        for (auto it = header + 1; it != rows.end(); ++it)
+            if (it->level == 1)
+                ++lines[advanceKey(it->number_(3), it->number_(8))];
+        int compared = 0;
+        for (auto it = header + 1; it != rows.end(); ++it) {
+            const QString line = advanceKey(it->number_(3), it->number_(8));
+            if (it->level != 1 || lines.value(line) != 1 || !balance.contains(line))
+                continue;
+            ++compared;
+            QVERIFY2(std::abs(balance.value(line) - it->number_(11)) < 1e-6,
+                     qPrintable(QStringLiteral("advance %1: %2 in Documentos, %3 in Relatório")
+                                    .arg(line)
+                                    .arg(balance.value(line))
+                                    .arg(it->number_(11))));
+        }
+        QVERIFY(compared > 0);
     }
 
     // Aging: the figures of the run's aging, the total row as SUBTOTAL formulas.
@@ -386,116 +502,233 @@ void TestReportWorkbook::readBack()
         for (int b = 0; b < kAgingBuckets; ++b)
             QVERIFY(std::abs(row.number_(b + 2) - aging.suppliers[s].amounts.buckets[b]) < 1e-6);
         QCOMPARE(row.kind(7), QStringLiteral("f"));
+        QCOMPARE(row.text(7), QStringLiteral("=SUM(B%1:F%1)").arg(row.number));
         QVERIFY(std::abs(row.stored(7) - aging.suppliers[s].amounts.total()) < 1e-6);
     }
     QCOMPARE(agingRows.back().text(1), QStringLiteral("TOTAL"));
     QVERIFY(std::abs(agingRows.back().stored(7) - aging.total.total()) < 1e-6);
+    QCOMPARE(ownCellReferences(book), QStringList());
 }
 
-void TestReportWorkbook::recalculatedByLibreOffice_data()
+// Every workbook the module writes, recalculated by LibreOffice (workbookrecalculation.h): the
+// report of each layout on the demo data, on generated data with many suppliers and on an empty
+// selection, and the two workbooks of rows (the spreadsheet export of each report query, the
+// office program's workbook of the document list). Every formula of every sheet gives in
+// LibreOffice the value stored beside it.
+void TestReportWorkbook::recalculatedByLibreOffice()
+{
+    const QString soffice = libreOffice();
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed; scripts/deps.sh test installs it");
+    if (m_python.isEmpty())
+        QFAIL("python3-openpyxl is needed to read the recalculated workbooks (scripts/deps.sh "
+              "test installs it)");
+    const QString dir = m_dir.filePath(QStringLiteral("recalculated"));
+    QVERIFY(QDir().mkpath(dir));
+    QStringList files;
+    QList<bool> withFormulas;
+    const auto add = [&](const QString& name, bool formulas) {
+        files << dir + "/" + name + ".xlsx";
+        withFormulas << formulas;
+        return files.back();
+    };
+    AdvanceFilter generated = demoFilter();
+    generated.dataFinal = format::EncodeDate(2024, 12, 31);
+    generated.baseDate = format::EncodeDate(2024, 11, 30);
+    generated.ordemNumerica = false;
+    const struct
+    {
+        const char* database;
+        const char* name;
+        AdvanceFilter filter;
+        bool formulas;
+    } reports[] = {
+        {"demo.db", "demo", demoFilter(), true},
+        {"generated.db", "generated", generated, true},
+        {"demo.db", "empty", emptyFilter(), false}, // its totals are plain zeros
+    };
+    for (const auto& r : reports) {
+        openDatabase(m_dir.filePath(r.database));
+        AdvanceReport run;
+        for (bool analitico : {true, false}) {
+            AdvanceFilter f = r.filter;
+            f.analitico = analitico;
+            const QString name =
+                QStringLiteral("report-%1-%2")
+                    .arg(QString::fromLatin1(r.name),
+                         analitico ? QStringLiteral("analytic") : QStringLiteral("synthetic"));
+            report::writeReportWorkbook(run, f, add(name, r.formulas));
+        }
+    }
+    openDatabase(m_dir.filePath(QStringLiteral("demo.db")));
+    AdvanceReport run;
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    for (const auto& [rows, name] : {std::pair{ReportRows::Relatorio, "relatorio"},
+                                     std::pair{ReportRows::SubRelatorio, "subrelatorio"},
+                                     std::pair{ReportRows::Sintetico, "sintetico"}}) {
+        exporting::TXLSReadWriteII5 xls;
+        exporting::GravarPlanilhaRelatorio(run.prepareRows(f, rows), xls,
+                                           add(QStringLiteral("rows-") + name, false));
+    }
+    exporting::GravarPlanilhaTexto(run.prepareRows(f, ReportRows::SubRelatorio),
+                                   add(QStringLiteral("text-subrelatorio"), false), 0);
+    m_db.reset();
+
+    std::vector<Recalculation> results;
+    QString error;
+    QVERIFY2(recalculateWorkbooks(m_python, soffice, files, dir + "/libreoffice", results, error),
+             qPrintable(error));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Recalculation& r = results[std::size_t(i)];
+        QVERIFY2(r.mismatches.isEmpty(),
+                 qPrintable(QFileInfo(files[i]).fileName() + ":\n" + r.mismatches.join('\n')));
+        QVERIFY2(withFormulas[i] ? r.formulas > 10 : r.formulas == 0,
+                 qPrintable(QStringLiteral("%1: %2 formulas")
+                                .arg(QFileInfo(files[i]).fileName())
+                                .arg(r.formulas)));
+    }
+}
+
+void TestReportWorkbook::emptySelection_data()
 {
     QTest::addColumn<bool>("analitico");
     QTest::newRow("analytic") << true;
     QTest::newRow("synthetic") << false;
 }
 
-// LibreOffice opens the workbook recalculating every formula (a profile of the test's own asks
-// it to) and saves each sheet as CSV: the recalculated subtotals and totals are the stored ones.
-// The copy it opens has every stored formula value set to 0, so only a recalculation gives them.
-void TestReportWorkbook::recalculatedByLibreOffice()
+// A selection without advances: every sheet keeps its header, and the totals of Relatório and
+// Aging are zeros, none a formula over its own cell (a circular reference a spreadsheet warns
+// about and cannot compute).
+void TestReportWorkbook::emptySelection()
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        QSKIP("LibreOffice is not installed");
     if (m_python.isEmpty())
         QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
     QFETCH(bool, analitico);
-    openDatabase(m_dir.filePath(QStringLiteral("generated.db")));
+    openDatabase(m_dir.filePath(QStringLiteral("demo.db")));
+    AdvanceReport run;
+    AdvanceFilter f = emptyFilter();
+    f.analitico = analitico;
+    const QString file = m_dir.filePath(QStringLiteral("empty.xlsx"));
+    report::writeReportWorkbook(run, f, file);
+    const QJsonArray book = readBook(m_python, file);
+    QCOMPARE(sheetNames(book), (QStringList{"Relatório", "Documentos", "Aging"}));
+    QCOMPARE(ownCellReferences(book), QStringList());
+    for (int sheet : {0, 2}) {
+        const std::vector<Row> rows = rowsOf(book.at(sheet).toObject());
+        const Row& total = rows.back();
+        QCOMPARE(total.text(1), QStringLiteral("TOTAL"));
+        QVERIFY(total.cells.size() > 1);
+        for (auto cell = std::next(total.cells.begin()); cell != total.cells.end(); ++cell) {
+            QCOMPARE(total.kind(cell.key()), QStringLiteral("n"));
+            QCOMPARE(total.number_(cell.key()), 0.0);
+        }
+    }
+    QCOMPARE(rowsOf(book.at(1).toObject()).size(), std::size_t(1)); // the header alone
+    m_db.reset();
+}
+
+void TestReportWorkbook::computedAmountsAreDecimal_data()
+{
+    QTest::addColumn<bool>("analitico");
+    QTest::newRow("analytic") << true;
+    QTest::newRow("synthetic") << false;
+}
+
+// The amounts the workbook works out itself are decimal results, as the database's own are: an
+// advance of 500,00 of which 499,99 was compensated keeps 0,01 (not 0,009999999999990905), and
+// balances of 0,10 and 0,20 add up to 0,30 (not 0,30000000000000004), in the lines, the
+// subtotals, the documents and the aging. Only amounts of two decimals go in, so no amount of
+// any sheet may come out with more.
+void TestReportWorkbook::computedAmountsAreDecimal()
+{
+    if (m_python.isEmpty())
+        QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
+    QFETCH(bool, analitico);
+    AdvanceFixture fx;
+    fx.title({.seq = 100, .valor = 500});
+    fx.invoice(7, 7, 499.99, "2024-03-01", "2024-03-01");
+    fx.instalment(100, 7, 499.99);
+    fx.title({.seq = 101, .valor = 0.09});
+    fx.title({.seq = 102, .valor = 0.2, .company = 2});
+    openDatabase(fx.path());
     AdvanceReport run;
     AdvanceFilter f = demoFilter();
-    f.dataFinal = format::EncodeDate(2024, 12, 31);
     f.analitico = analitico;
-    const QString dir = m_dir.filePath(analitico ? "lo-analytic" : "lo-synthetic");
-    QVERIFY(QDir().mkpath(dir + "/out"));
-    const QString file = dir + "/report.xlsx";
+    const QString file = m_dir.filePath(QStringLiteral("decimal.xlsx"));
     report::writeReportWorkbook(run, f, file);
-    const QString zeroed = dir + "/zeroed.xlsx";
-    QProcess copy;
-    copy.start(m_python, {"-c", R"(
-import re, sys, zipfile
-source, target = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED)
-for item in source.infolist():
-    data = source.read(item.filename)
-    if item.filename.startswith("xl/worksheets/"):
-        data = re.sub(rb"(<f>[^<]*</f>)<v>[^<]*</v>", rb"\1<v>0</v>", data)
-    target.writestr(item, data)
-target.close()
-)",
-                          file, zeroed});
-    QVERIFY(copy.waitForFinished(30000));
-    QCOMPARE(copy.exitCode(), 0);
-
-    // A profile that recalculates Office Open XML files on load.
-    QVERIFY(QDir().mkpath(dir + "/profile/user"));
-    QFile settings(dir + "/profile/user/registrymodifications.xcu");
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)");
-    settings.close();
-    QProcess lo;
-    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir + "/profile",
-                       "--headless", "--convert-to",
-                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,"
-                       "false,-1",
-                       "--outdir", dir + "/out", zeroed});
-    QVERIFY(lo.waitForFinished(180000));
-    QCOMPARE(lo.exitCode(), 0);
-    QFile csv(dir + "/out/zeroed-Relatório.csv");
-    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QDir(dir + "/out").entryList().join(' ')));
-    QStringList recalculated;
-    for (const QByteArray& line : csv.readAll().split('\n'))
-        if (line.startsWith("\"Total ") || line.startsWith("Total ") || line.startsWith("TOTAL"))
-            recalculated << QString::fromUtf8(line);
-
-    const std::vector<Row> rows = rowsOf(readBook(m_python, file).at(0).toObject());
-    const std::vector<int> amounts =
-        analitico ? std::vector<int>{8, 9, 10, 11} : std::vector<int>{2, 4, 5, 6};
-    int compared = 0;
-    for (const Row& row : rows) {
-        if (row.kind(amounts[0]) != QLatin1String("f"))
-            continue;
-        QVERIFY(compared < recalculated.size());
-        // The CSV holds the values as shown: "1,234.50" or "(1,234.50)" (the 1033 locale).
-        QStringList fields;
-        static const QRegularExpression cell(QStringLiteral("(\"[^\"]*\"|[^,]*)(,|$)"));
-        for (auto m = cell.globalMatch(recalculated[compared]); m.hasNext();) {
-            const auto match = m.next();
-            if (match.capturedLength(0) == 0)
-                break;
-            fields << match.captured(1).remove(u'"');
+    const QJsonArray book = readBook(m_python, file);
+    QCOMPARE(book.size(), 3);
+    const QString amountFormat = QStringLiteral("#,##0.00;(#,##0.00)");
+    QStringList noisy;
+    QSet<QString> amounts;
+    for (const QJsonValue& sheet : book) {
+        for (const Row& row : rowsOf(sheet.toObject())) {
+            for (auto cell = row.cells.begin(); cell != row.cells.end(); ++cell) {
+                if (row.format(cell.key()) != amountFormat)
+                    continue;
+                const double value = row.kind(cell.key()) == QLatin1String("f")
+                                         ? row.stored(cell.key())
+                                         : row.number_(cell.key());
+                const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+                amounts << text;
+                if (text.contains(u'.') && text.size() - text.indexOf(u'.') - 1 > 2)
+                    noisy << QStringLiteral("%1!%2,%3: %4")
+                                 .arg(sheet.toObject().value("name").toString())
+                                 .arg(row.number)
+                                 .arg(cell.key())
+                                 .arg(text);
+            }
         }
-        for (int col : amounts) {
-            QString shown = fields.value(col - 1);
-            shown.remove(u',');
-            const bool negative = shown.startsWith(u'(');
-            shown.remove(u'(').remove(u')').remove(u'%');
-            double value = shown.toDouble() * (negative ? -1 : 1);
-            if (!analitico && col == 3)
-                value /= 100.0;
-            QVERIFY2(std::abs(value - row.stored(col)) < 0.0051,
-                     qPrintable(QStringLiteral("%1 column %2: %3 against %4")
-                                    .arg(row.text(1))
-                                    .arg(col)
-                                    .arg(fields.value(col - 1))
-                                    .arg(row.stored(col), 0, 'f', 2)));
-        }
-        ++compared;
     }
-    QCOMPARE(compared, recalculated.size());
-    QVERIFY(compared > 2);
+    QCOMPARE(noisy, QStringList());
+    // The fixture's figures are there: the balance of 0,01 (analytic lines and aging), and the
+    // supplier's total balance.
+    QVERIFY2(amounts.contains("0.01") && amounts.contains("0.3"),
+             qPrintable(QStringList(amounts.begin(), amounts.end()).join(' ')));
+    m_db.reset();
+}
+
+void TestReportWorkbook::nulInText_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("report") << "report";
+    QTest::newRow("rows of the spreadsheet export") << "rows";
+    QTest::newRow("rows of the office program") << "text";
+}
+
+// A NUL character in a text (a supplier named "SERRA<NUL>AZUL"): the workbook keeps the whole
+// text with the NUL written as U+FFFD, as the CSV writes it, where a NUL would end the text.
+void TestReportWorkbook::nulInText()
+{
+    if (m_python.isEmpty())
+        QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
+    QFETCH(QString, writer);
+    AdvanceFixture fx;
+    fx.title({.seq = 100});
+    fx.exec("UPDATE \"KELDO_MAT.FORNECEDOR\" SET RAZAO_SOCIAL = "
+            "CAST(X'534552524100415A554C' AS TEXT) WHERE CODIGO_FORNECEDOR = 10");
+    openDatabase(fx.path());
+    AdvanceReport run;
+    AdvanceFilter f = demoFilter();
+    f.analitico = true;
+    const QString file = m_dir.filePath(QStringLiteral("nul.xlsx"));
+    if (writer == QLatin1String("report")) {
+        report::writeReportWorkbook(run, f, file);
+    } else if (writer == QLatin1String("rows")) {
+        exporting::TXLSReadWriteII5 xls;
+        exporting::GravarPlanilhaRelatorio(run.prepareRows(f, ReportRows::Relatorio), xls, file);
+    } else {
+        exporting::GravarPlanilhaTexto(run.prepareRows(f, ReportRows::Relatorio), file, 0);
+    }
+    QStringList named;
+    for (const QJsonValue& sheet : readWorkbook(m_python, file))
+        named << cellTexts(sheet.toObject()).filter(QStringLiteral("SERRA"));
+    QVERIFY(!named.isEmpty());
+    const QString whole = QStringLiteral("SERRA") + QChar(0xFFFD) + QStringLiteral("AZUL");
+    for (const QString& cell : named)
+        QVERIFY2(cell.contains(whole), qPrintable(named.join('\n')));
+    m_db.reset();
 }
 
 // A period the report refuses, and a statement that fails while the workbook is written (an
@@ -516,8 +749,8 @@ void TestReportWorkbook::failureLeavesNoFile()
         f.analitico = analitico;
         AdvanceFilter backwards = f;
         backwards.dataFinal = backwards.dataInicial - 1;
-        QVERIFY_THROWS_EXCEPTION(PeriodRefused,
-                                 report::writeReportWorkbook(run, backwards, folder + "/r.xlsx"));
+        QVERIFY_THROWS_EXCEPTION(
+            PeriodRefused, report::writeReportWorkbook(run, backwards, folder + "/r.xlsx"));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  report::writeReportWorkbook(run, f, folder + "/r.xlsx"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -10,10 +10,12 @@
 
 #include "embedded/embeddeddatabase.h"
 #include "format/tdatetime.h"
+#include "embedded/databasefile.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cstdio>
@@ -38,6 +40,25 @@ QString readAll(std::FILE* f)
     return QString::fromUtf8(bytes);
 }
 
+// The fields of one CSV line (RFC 4180 quoting, no line break inside a field).
+QStringList csvFields(const QString& line)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"')
+            fields.back() += line[++i];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << QString();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 QStringList base()
 {
     return {"--db", "x.db", "--output", "out.csv"};
@@ -59,6 +80,8 @@ private slots:
     void databaseError();
     void csvOfEachQuery_data();
     void csvOfEachQuery();
+    void amountsAreDecimal_data();
+    void amountsAreDecimal();
     void layoutOptions();
     void pdfOfEachLayout_data();
     void pdfOfEachLayout();
@@ -314,6 +337,76 @@ QStringList filesIn(const QString& dir)
 }
 
 } // namespace
+
+void TestReportCommand::amountsAreDecimal_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("output");
+    for (const char* query : {"relatorio", "subrelatorio", "sintetico"})
+        for (const char* output : {"csv", "xlsx"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(query, output)))
+                << query << output;
+}
+
+// Generated data in reais and dollars: amounts of cents, dollar rates of hundredths. Every
+// amount a query computes (a conversion, a sum, a balance) is the decimal result, as Oracle's
+// NUMBER gives it, so none has more than four decimals in the CSV or in the workbook of rows;
+// only the percentage divides.
+void TestReportCommand::amountsAreDecimal()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, output);
+    const QString python = workbookReader();
+    if (output == QLatin1String("xlsx") && python.isEmpty())
+        QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
+    QTemporaryDir dir;
+    embedded::DatabaseFileOptions generated;
+    generated.output = dir.filePath("generated.db").toStdString();
+    generated.content = embedded::DatabaseFileOptions::Content::Generated;
+    generated.advances = 600;
+    generated.seed = 29;
+    embedded::buildDatabaseFile(generated);
+    const QString out = dir.filePath("rows." + output);
+    QCOMPARE(runQuietly(cli::reportcommand::parseArguments(
+                 {"--db", dir.filePath("generated.db"), "--output", out, "--data-inicial",
+                  "01/01/2023", "--data-final", "31/12/2025", "--data-base", "31/12/2025",
+                  "--compensados", "--analitico", "--query", query},
+                 kToday)),
+             int(cli::reportcommand::Success));
+    QStringList header, numbers;
+    if (output == QLatin1String("csv")) {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        header = lines.value(0).split(',');
+        for (qsizetype r = 1; r < lines.size(); ++r) {
+            const QStringList cells = csvFields(lines[r]);
+            QCOMPARE(cells.size(), header.size());
+            for (qsizetype c = 0; c < cells.size(); ++c)
+                numbers << header[c] + "=" + cells[c];
+        }
+    } else {
+        const QJsonArray book = readWorkbook(python, out);
+        const QJsonArray cells = book.at(0).toObject().value("cells").toArray();
+        QMap<int, QString> names;
+        for (const QJsonValue& v : cells)
+            if (v.toArray().at(0).toInt() == 1)
+                names.insert(v.toArray().at(1).toInt(), v.toArray().at(3).toString());
+        header = names.values();
+        for (const QJsonValue& v : cells) {
+            const QJsonArray c = v.toArray();
+            if (c.at(0).toInt() > 1 && c.at(2).toString() == QLatin1String("n"))
+                numbers << names.value(c.at(1).toInt()) + "=" +
+                               QString::number(c.at(3).toDouble(), 'g',
+                                               QLocale::FloatingPointShortest);
+        }
+    }
+    QVERIFY(header.contains("VALOR_ADIANTAMENTO"));
+    QVERIFY2(numbers.size() > 100, qPrintable(QString::number(numbers.size())));
+    static const QRegularExpression noisy(
+        QStringLiteral("^(?!PERCENTUAL=)[A-Z_]+=-?\\d+\\.\\d{5,}$"));
+    QCOMPARE(numbers.filter(noisy), QStringList());
+}
 
 void TestReportCommand::layoutOptions()
 {

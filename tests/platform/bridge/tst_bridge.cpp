@@ -1,6 +1,7 @@
 // Oracle text in, rows out: each construct the bridge translates, run on an in-memory SQLite
 // connection with the Oracle functions registered.
 #include "bridge/bridge.h"
+#include "bridge/decimal.h"
 
 #include <QtTest>
 
@@ -463,6 +464,39 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
             QCOMPARE(int(e.position()), position);
         }
+    }
+
+    // Amounts worked out outside SQL as the statements work them out: decimal results, floating
+    // point only where the digits do not fit.
+    void amountArithmetic_data()
+    {
+        QTest::addColumn<char>("op");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("500 - 499.99") << '-' << 500.0 << 499.99 << "0.01";
+        QTest::newRow("0.1 + 0.2") << '+' << 0.1 << 0.2 << "0.3";
+        QTest::newRow("0.7 + 0.1") << '+' << 0.7 << 0.1 << "0.8";
+        QTest::newRow("1200.1 + 1000.1") << '+' << 1200.1 << 1000.1 << "2200.2";
+        QTest::newRow("large amounts") << '-' << 123456789012.35 << 0.01 << "123456789012.34";
+        QTest::newRow("negative result") << '-' << 0.1 << 0.3 << "-0.2";
+        QTest::newRow("share of 33.33%") << '/' << 33.33 << 100.0 << "0.3333";
+        QTest::newRow("share of 1.1%") << '/' << 1.1 << 100.0 << "0.011";
+        QTest::newRow("a third") << '/' << 1.0 << 3.0 << "0.3333333333333333";
+        QTest::newRow("beyond the digits") << '+' << 1e300 << 1.0 << "1e+300";
+        QTest::newRow("by zero") << '/' << 1.0 << 0.0 << "inf";
+    }
+
+    void amountArithmetic()
+    {
+        QFETCH(char, op);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(QString, expected);
+        const double result = op == '+'   ? decimalAdd(a, b)
+                              : op == '-' ? decimalSubtract(a, b)
+                                          : decimalDivide(a, b);
+        QCOMPARE(QString::number(result, 'g', QLocale::FloatingPointShortest), expected);
     }
 };
 
