@@ -6,6 +6,7 @@
 
 #include "advancereport.h"
 #include "advancereportlayouts.h"
+#include "embeddeddatabase.h"
 #include "formatting.h"
 #include "planilharelatorio.h"
 #include "reportworkbook.h"
@@ -387,6 +388,9 @@ int run(const Options& options, std::FILE* err, bool progress)
         QStringList params;
         if (!options.user.isEmpty() && !options.database.isEmpty())
             params << QStringLiteral("USER NAME=") + options.user;
+        // A file without the suite's tables is refused before anything is written to it.
+        if (!options.database.isEmpty())
+            params << embedded::suiteTablesParam();
         options.connection.configure(database, params);
         database.Open();
         report::AdvanceReport run(kDatabaseName);
