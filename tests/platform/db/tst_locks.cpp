@@ -418,6 +418,7 @@ void TestLocks::mmapSizeMustBeMegabytes_data()
     QTest::addColumn<QString>("size");
     QTest::newRow("text") << "lots";
     QTest::newRow("negative") << "-1";
+    QTest::newRow("past the most") << "1073741825";
 }
 
 void TestLocks::mmapSizeMustBeMegabytes()
@@ -426,7 +427,7 @@ void TestLocks::mmapSizeMustBeMegabytes()
     m_db->SetParams(m_file->params() << "MMAP SIZE=" + size);
     const EDatabaseError e = failure([this] { m_db->Open(); });
     QCOMPARE(e.Message(),
-             "SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '" + size + "'");
+             "SQLITE driver: MMAP SIZE takes megabytes (0 to 1073741824), not '" + size + "'");
     QVERIFY(!m_db->Connected());
     // No mapping at all reads the file as well.
     m_db->SetParams(m_file->params() << "MMAP SIZE=0");

@@ -285,7 +285,8 @@ long long mmapBytesOf(const QStringList& params)
     const long long megabytes = text.toLongLong(&ok);
     if (!ok || megabytes < 0 || megabytes > sqlite::kMaxMmapSizeMegabytes)
         throw EDatabaseError(
-            QStringLiteral("SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '%1'")
+            QStringLiteral("SQLITE driver: MMAP SIZE takes megabytes (0 to %1), not '%2'")
+                .arg(sqlite::kMaxMmapSizeMegabytes)
                 .arg(text));
     return megabytes << 20;
 }
