@@ -1,7 +1,9 @@
 #include "cli/connectionoptions.h"
 
 #include "db/tdatabase.h"
+#include "db/sqliteaccess.h"
 
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -26,16 +28,21 @@ void ConnectionOptions::validate() const
         throw std::invalid_argument("give only one of --db, --dsn and --connect");
     if (sqliteDialect && !file.isEmpty())
         throw std::invalid_argument("--dialect is for an ODBC data source (--dsn, --connect)");
-    // Settings of the embedded database file: a whole number of their unit, 0 or more.
-    for (const auto& [option, value, unit] :
-         {std::tuple{"--busy-timeout", busyTimeout, "milliseconds"},
-          std::tuple{"--mmap-size", mmapSize, "megabytes"}}) {
-        if (value.isEmpty())
+    // Settings of the embedded database file: a whole number of their unit, from 0 to the most
+    // the driver takes, checked here so that a value it would refuse is a usage error.
+    for (const auto& [option, value, unit, most] :
+         {std::tuple{"--busy-timeout", busyTimeout, "milliseconds",
+                     (long long)std::numeric_limits<int>::max()},
+          std::tuple{"--mmap-size", mmapSize, "megabytes", db::sqlite::kMaxMmapSizeMegabytes}}) {
+        if (!value)
             continue;
         bool ok = false;
-        if (value.toInt(&ok) < 0 || !ok)
-            throw std::invalid_argument(QStringLiteral("%1 takes %2 (0 or more), not '%3'")
-                                            .arg(QLatin1String(option), QLatin1String(unit), value)
+        const long long number = value->toLongLong(&ok);
+        if (!ok || number < 0 || number > most)
+            throw std::invalid_argument(QStringLiteral("%1 takes %2 (0 to %3), not '%4'")
+                                            .arg(QLatin1String(option), QLatin1String(unit))
+                                            .arg(most)
+                                            .arg(*value)
                                             .toStdString());
         if (file.isEmpty())
             throw std::invalid_argument(QStringLiteral("%1 is for an embedded database file (--db)")
@@ -55,8 +62,8 @@ QStringList ConnectionOptions::params() const
         QStringList params{QStringLiteral("PATH=") + file};
         if (const std::optional<int> ms = busyTimeoutMs())
             params << QStringLiteral("BUSY TIMEOUT=%1").arg(*ms);
-        if (!mmapSize.isEmpty())
-            params << QStringLiteral("MMAP SIZE=%1").arg(mmapSize.toInt());
+        if (mmapSize)
+            params << QStringLiteral("MMAP SIZE=%1").arg(mmapSize->toLongLong());
         return params;
     }
     QStringList params{dsn.isEmpty() ? QStringLiteral("CONNECTION STRING=") + connect
@@ -72,9 +79,9 @@ QStringList ConnectionOptions::params() const
 
 std::optional<int> ConnectionOptions::busyTimeoutMs() const
 {
-    if (busyTimeout.isEmpty())
+    if (!busyTimeout)
         return std::nullopt;
-    return busyTimeout.toInt();
+    return busyTimeout->toInt();
 }
 
 void ConnectionOptions::configure(keldo::db::TDatabase& database,

@@ -7,7 +7,8 @@
 // could read them. --busy-timeout MS sets how long a write to an embedded database file waits
 // for another program's write lock; --mmap-size MB how much of the file is mapped into memory
 // (0: none; reading then costs more processor time, and the process's resident memory no longer
-// counts the file's pages). Usage errors throw std::invalid_argument naming the option.
+// counts the file's pages). Usage errors throw std::invalid_argument naming the option; a value
+// given empty or past what the driver takes (2147483647 ms, 1073741824 MB) is one.
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,8 @@ struct ConnectionOptions
     QString file;
     QString dsn;
     QString connect;
-    QString busyTimeout; // milliseconds, as given; empty: the driver's default
-    QString mmapSize;    // megabytes, as given; empty: the driver's default
+    std::optional<QString> busyTimeout; // milliseconds, as given; none: the driver's default
+    std::optional<QString> mmapSize;    // megabytes, as given; none: the driver's default
     bool sqliteDialect = false;
 
     // Takes `arg` (with its value from `value()`) when it is one of the connection options.

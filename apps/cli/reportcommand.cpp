@@ -10,6 +10,10 @@
 #include "report/advancereportlayouts.h"
 #include "report/runoutput.h"
 #include "reporting/reportfiles.h"
+#include "exporting/csvwriter.h"
+#include "embedded/embeddeddatabase.h"
+#include "exporting/planilharelatorio.h"
+#include "report/reportworkbook.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -352,6 +356,9 @@ int run(const Options& options, std::FILE* err, bool progress)
         QStringList params;
         if (!options.user.isEmpty() && !options.database.isEmpty())
             params << QStringLiteral("USER NAME=") + options.user;
+        // A file without the suite's tables is refused before anything is written to it.
+        if (!options.database.isEmpty())
+            params << embedded::suiteTablesParam();
         options.connection.configure(database, params);
         database.Open();
         report::AdvanceReport run(data::kConnectionName);

@@ -253,7 +253,12 @@ int run(const Options& options, std::FILE* out, std::FILE* err, bool hint)
         }
         TDatabase database;
         database.SetDatabaseName(kDatabaseName);
-        options.connection.configure(database);
+        // Any SQLite file may be given: it changes only as the statement changes it (its journal
+        // mode stays as it is, an empty file stays empty unless the statement writes).
+        options.connection.configure(database,
+                                     options.connection.file.isEmpty()
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("WRITE AHEAD LOG=FALSE")});
         TQuery query;
         query.SetDatabaseName(kDatabaseName);
         query.SQL().SetText(options.statement);

@@ -66,7 +66,10 @@ HostSession::HostSession(const QString& databaseFile, std::optional<int> busyTim
     m_params = {QStringLiteral("PATH=") + QFileInfo(databaseFile).absoluteFilePath()};
     if (busyTimeoutMs)
         m_params << QStringLiteral("BUSY TIMEOUT=%1").arg(*busyTimeoutMs);
-    open(QStringLiteral("SQLITE"));
+    // Any SQLite file may be given (the desktop entry offers the host for every one): a file
+    // without the suite's tables is refused before anything is written to it. The check is the
+    // host's own, not a parameter handed over to the module.
+    open(QStringLiteral("SQLITE"), {keldo::embedded::suiteTablesParam()});
 }
 
 HostSession::HostSession(const QString& driverName, const QStringList& params) : m_params(params)
@@ -74,9 +77,9 @@ HostSession::HostSession(const QString& driverName, const QStringList& params) :
     open(driverName);
 }
 
-void HostSession::open(const QString& driverName)
+void HostSession::open(const QString& driverName, const QStringList& checks)
 {
-    m_handle = keldo::db::Session::defaultSession().openConnection(driverName, m_params);
+    m_handle = keldo::db::Session::defaultSession().openConnection(driverName, m_params + checks);
     m_database = std::make_unique<keldo::db::TDatabase>();
     m_database->SetDatabaseName(kHostDatabase);
     m_database->SetHandle(m_handle);

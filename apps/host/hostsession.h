@@ -21,7 +21,8 @@ class HostSession
 {
 public:
     // Opens the embedded database file, whose writes wait `busyTimeoutMs` for another program's
-    // (the driver's default when none); throws EDatabaseError (missing file, not a database).
+    // (the driver's default when none); throws EDatabaseError (missing file, not a database, a
+    // database without the suite's tables, which is left as it was).
     explicit HostSession(const QString& databaseFile,
                          std::optional<int> busyTimeoutMs = std::nullopt);
     // Opens a connection of the data-access layer's driver `driverName` (an ODBC data source);
@@ -42,7 +43,8 @@ public:
     void deleteSessionRows();
 
 private:
-    void open(const QString& driverName);
+    // `checks`: parameters of the connection that are not handed over in the session rows.
+    void open(const QString& driverName, const QStringList& checks = {});
 
     QStringList m_params;
     bool m_rowsWritten = false;

@@ -20,13 +20,14 @@
 
 namespace {
 
-int fail(const QString& text, bool quiet)
+// Status 1, or 2 for an option's value the host cannot take (a usage error).
+int fail(const QString& text, bool quiet, int status = 1)
 {
     if (quiet)
         fprintf(stderr, "keldo-host: %s\n", qPrintable(text));
     else
         QMessageBox::critical(nullptr, QStringLiteral("Keldo"), text);
-    return 1;
+    return status;
 }
 
 // Without a window the host needs no display: Qt starts on its offscreen platform.
@@ -171,7 +172,8 @@ int main(int argc, char** argv)
     connection.file = parser.value(options.db);
     connection.dsn = parser.value(options.dsn);
     connection.connect = parser.value(options.connect);
-    connection.busyTimeout = parser.value(options.busyTimeout);
+    if (parser.isSet(options.busyTimeout))
+        connection.busyTimeout = parser.value(options.busyTimeout);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1 || (files.size() == 1 && !connection.file.isEmpty()))
         return fail(QStringLiteral("Give one database file: FILE or --db FILE."), quiet);
@@ -186,7 +188,7 @@ int main(int argc, char** argv)
                         quiet);
         connection.validate();
     } catch (const std::exception& e) {
-        return fail(QString::fromUtf8(e.what()), quiet);
+        return fail(QString::fromUtf8(e.what()), quiet, 2);
     }
     bool okCompany = false, okLanguage = false;
     const double company = parser.value(options.company).toDouble(&okCompany);

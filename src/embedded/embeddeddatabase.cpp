@@ -5,6 +5,8 @@
 
 #include "db/sqliteaccess.h"
 
+#include <QStringList>
+
 namespace keldo::embedded {
 
 void installEmbeddedDatabase()
@@ -14,6 +16,14 @@ void installEmbeddedDatabase()
     keldo::db::sqlite::addConnectionInitializer("keldo.embedded.private-session",
                                                 createPrivateSessionTable);
     keldo::db::sqlite::addCompanionInitializer("keldo.embedded.session-state", copySessionState);
+}
+
+QString suiteTablesParam()
+{
+    QStringList names;
+    for (const std::string& name : tableNames())
+        names << QString::fromStdString(name);
+    return QStringLiteral("REQUIRE TABLES=") + names.join(QLatin1Char(','));
 }
 
 } // namespace keldo::embedded

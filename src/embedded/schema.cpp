@@ -145,6 +145,29 @@ void execute(sqlite3* db, const char* sql)
     }
 }
 
+std::vector<std::string> tableNames()
+{
+    // Read from the statements themselves, so that the list never misses a table.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> found;
+        const std::string text = kTables;
+        const std::string create = "CREATE TABLE IF NOT EXISTS ";
+        for (std::size_t at = text.find(create); at != std::string::npos;
+             at = text.find(create, at)) {
+            at += create.size();
+            if (text.compare(at, 5, "main.") == 0)
+                at += 5;
+            const bool quoted = text[at] == '"';
+            const std::size_t begin = at + (quoted ? 1 : 0);
+            const std::size_t end =
+                quoted ? text.find('"', begin) : text.find_first_of(" (", begin);
+            found.push_back(text.substr(begin, end - begin));
+        }
+        return found;
+    }();
+    return names;
+}
+
 void createPrivateSessionTable(sqlite3* db)
 {
     execute(db, R"sql(CREATE TEMP TABLE IF NOT EXISTS "KELDO.KELDO_SESSION" (

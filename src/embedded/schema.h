@@ -4,6 +4,9 @@
 // "YYYY-MM-DD HH:MM:SS", amounts REAL, codes INTEGER, the company logo a BLOB.
 // Every function throws std::runtime_error carrying SQLite's message when a statement fails.
 
+#include <string>
+#include <vector>
+
 struct sqlite3;
 
 namespace keldo::embedded {
@@ -15,6 +18,10 @@ void createSchema(sqlite3* db);
 // The two halves of createSchema, for loaders that add the indexes after a bulk insert.
 void createTables(sqlite3* db);
 void createIndexes(sqlite3* db);
+
+// The names of the tables createTables makes ("KELDO_FIN.TITULO_PAGAR", ...), in its order: what
+// a file must hold to be a database of the suite.
+std::vector<std::string> tableNames();
 
 // The session table private to this connection, as on the production database: the rows a
 // program writes there (the desktop application's hand-over to a module) are seen by that

@@ -1,7 +1,8 @@
 // Building a database file: the target only ever holds a complete database, in write-ahead-log
-// mode. An existing file is kept without --force, a database another program has open is never
-// replaced, and a failure (missing folder, a folder that is a file, a full disk) leaves neither
-// the target nor a temporary file behind. Also the command's own answers.
+// mode. An existing file is kept without --force, a database another program holds is never
+// replaced (and what a program left beside one it no longer holds goes with it), and a failure
+// (missing folder, a folder that is a file, a full disk) leaves neither the target nor a temporary
+// file behind. Also the command's own answers.
 
 #include "sqlitetestdb.h"
 
@@ -80,7 +81,9 @@ private slots:
     void writesEachContent();
     void keepsAnExistingFileWithoutForce();
     void replacesWithForce();
+    void keepsADatabaseInUse_data();
     void keepsADatabaseInUse();
+    void replacesAFileWithAStaleLog();
     void failsCleanlyOnAnUnwritablePath_data();
     void failsCleanlyOnAnUnwritablePath();
     void failsCleanlyWhenTheDiskIsFull();
@@ -160,19 +163,73 @@ void TestDatabaseFile::replacesWithForce()
     QCOMPARE(leftovers(), QStringList{"keldo.db"});
 }
 
+// In use is a lock a program holds, whatever the journal mode: a connection in write-ahead-log
+// mode holds one for as long as it has the file open, one in the rollback-journal mode while it
+// reads or writes.
+void TestDatabaseFile::keepsADatabaseInUse_data()
+{
+    QTest::addColumn<QString>("journalMode");
+    QTest::addColumn<QString>("holding"); // what the other connection keeps under way
+    QTest::addColumn<QStringList>("beside");
+    QTest::newRow("write-ahead log, open") << "wal"
+                                           << "" << QStringList{"keldo.db-shm", "keldo.db-wal"};
+    QTest::newRow("rollback journal, reading")
+        << "delete"
+        << "BEGIN; SELECT COUNT(*) FROM \"KELDO_FIS.EMPRESA\";" << QStringList{};
+    QTest::newRow("rollback journal, writing") << "delete"
+                                               << "BEGIN IMMEDIATE;" << QStringList{};
+}
+
 void TestDatabaseFile::keepsADatabaseInUse()
 {
+    QFETCH(QString, journalMode);
+    QFETCH(QString, holding);
+    QFETCH(QStringList, beside);
     QString path = m_dir->filePath("keldo.db");
     buildDatabaseFile(options(path, DatabaseFileOptions::Content::SchemaOnly));
     SqliteTestDb inUse(path);
+    QCOMPARE(inUse.scalar("PRAGMA journal_mode = " + journalMode).toString(), journalMode);
     QCOMPARE(inUse.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 0);
+    if (!holding.isEmpty())
+        inUse.exec(holding.toUtf8().constData());
     auto o = options(path, DatabaseFileOptions::Content::Demo);
     o.replace = true;
     const QString error = errorOf(o);
-    QVERIFY2(error.contains("the database is in use") && error.contains("keldo.db-wal exists"),
+    QVERIFY2(error.contains("the database is in use (a program holds a lock on " + path),
              qPrintable(error));
     QCOMPARE(inUse.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 0);
-    QCOMPARE(leftovers(), (QStringList{"keldo.db", "keldo.db-shm", "keldo.db-wal"}));
+    QCOMPARE(leftovers(), QStringList{"keldo.db"} + beside);
+}
+
+// What a program left beside a database that none holds any more (killed while it had the file
+// open, or reading it without the right to write) belongs to the old file: it goes with it, and
+// the new database does not take the old log for its own.
+void TestDatabaseFile::replacesAFileWithAStaleLog()
+{
+    QString path = m_dir->filePath("keldo.db");
+    buildDatabaseFile(options(path, DatabaseFileOptions::Content::SchemaOnly));
+    {
+        // A log with a committed change in it, as a program killed before its checkpoint leaves.
+        SqliteTestDb writer(path);
+        writer.exec("PRAGMA wal_autocheckpoint = 0; "
+                    "INSERT INTO \"KELDO_FIS.EMPRESA\" (CODIGO_EMPRESA) VALUES (99);");
+        QFile::copy(path + "-wal", path + "-wal.kept");
+        QFile::copy(path + "-shm", path + "-shm.kept");
+    }
+    QVERIFY(QFile::rename(path + "-wal.kept", path + "-wal"));
+    QVERIFY(QFile::rename(path + "-shm.kept", path + "-shm"));
+    QFile journal(path + "-journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write("left by a crashed writer");
+    journal.close();
+    auto o = options(path, DatabaseFileOptions::Content::Demo);
+    o.replace = true;
+    buildDatabaseFile(o);
+    QCOMPARE(leftovers(), QStringList{"keldo.db"});
+    SqliteTestDb db(path);
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA")"), 3);
+    QCOMPARE(db.count(R"(SELECT COUNT(*) FROM "KELDO_FIS.EMPRESA" WHERE CODIGO_EMPRESA = 99)"), 0);
 }
 
 void TestDatabaseFile::failsCleanlyOnAnUnwritablePath_data()

@@ -94,6 +94,7 @@ private slots:
     void acceptsRowsOfTheNamedColumnsOnly_data() { holdsTheNamedColumns_data(); }
     void acceptsRowsOfTheNamedColumnsOnly();
     void createsTwiceBesideTheBridgesDual();
+    void namesEveryTableItCreates();
     void lookupsSearchAnIndex_data();
     void lookupsSearchAnIndex();
     void branchesScanNoTablePerAdvance_data();
@@ -173,6 +174,27 @@ void TestSchema::createsTwiceBesideTheBridgesDual()
     keldo::embedded::createSchema(db.db());
     QCOMPARE(db.count("SELECT COUNT(*) FROM main.DUAL"), 1);
     QCOMPARE(db.count("SELECT COUNT(*) FROM DUAL"), 1);
+}
+
+// The names the programs require of a file (a file without one of them is not the suite's
+// database) are the tables the schema makes, every one of them.
+void TestSchema::namesEveryTableItCreates()
+{
+    QStringList created;
+    sqlite3_stmt* stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(m_empty.db(),
+                                "SELECT name FROM main.sqlite_master WHERE type = 'table'", -1,
+                                &stmt, nullptr),
+             SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        created << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    QStringList named;
+    for (const std::string& name : keldo::embedded::tableNames())
+        named << QString::fromStdString(name);
+    created.sort();
+    named.sort();
+    QCOMPARE(named, created);
 }
 
 void TestSchema::lookupsSearchAnIndex_data()

@@ -17,6 +17,9 @@ struct sqlite3;
 
 namespace keldo::db::sqlite {
 
+// The most a connection maps of its file (connection parameter MMAP SIZE, in megabytes).
+inline constexpr long long kMaxMmapSizeMegabytes = 1LL << 30;
+
 // Runs on every connection the driver opens, after the Oracle dialect bridge's functions, and at
 // once on the connections already open. A second initializer under the same key replaces
 // nothing: the first one stays.

@@ -6,13 +6,18 @@
 // small bash script run in a fresh folder holding the demo database (demo.db), with the
 // programs as $SQL, $REPORT and $DEMO; it states the exit status, what stderr and stdout must
 // hold, and a check (bash with the same programs, status 0 when the files are as they must be)
-// run afterwards.
+// run afterwards. A case that needs another user (file modes, which root ignores) runs the
+// program through `as_user` (as root: the unprivileged user 65534, whose id is $USER_ID); a case
+// that prints "SKIP: <reason>" could not set up what it needs here.
 
 #include "exporting/csvwriter.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,18 @@ QString program(const char* name)
 // A wide period so that the demo's advances all come out.
 const QString kPeriod = QStringLiteral("--data-inicial 01/01/2000 --data-final 31/12/2030 "
                                        "--data-base 31/12/2030 --analitico --compensados");
+
+// Defines as_user and USER_ID for a case's script and check. Root may write any file, so a
+// file's mode stops only another user: as root the program runs as the unprivileged user 65534
+// (with a home and no runtime folder of root's), in a folder it can reach.
+QString userPrelude()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("as_user() { \"$@\"; }; USER_ID=$(id -u); ");
+    return QStringLiteral("chmod 777 .; as_user() { setpriv --reuid=65534 --regid=65534 "
+                          "--clear-groups env -u XDG_RUNTIME_DIR HOME=\"$PWD\" \"$@\"; }; "
+                          "USER_ID=65534; ");
+}
 
 } // namespace
 
@@ -165,6 +182,137 @@ void TestFaults::commandLine_data()
         << "cannot open the database x.db: file is not a database"
         << ""
         << "true";
+    // A file of another program, or an empty one: the report refuses it before anything is
+    // written to it (bytes, mode, no file beside it); keldo-sql, a tool for any SQLite file,
+    // changes it only as its statement does (the journal mode stays, an empty file stays empty).
+    const QString otherDb =
+        "python3 -c \"import sqlite3,sys;c=sqlite3.connect('other.db');"
+        "c.execute('pragma journal_mode=' + sys.argv[1]);c.execute('create table t(x)');"
+        "c.execute('insert into t values (1)');c.commit()\" ";
+    const QString keepCopy = " && chmod 640 other.db && cp -p other.db orig.db && ";
+    const QString leftAsItWas = "cmp -s other.db orig.db && [ $(stat -c %a other.db) = 640 ] && "
+                                "! ls other.db-* 2>/dev/null";
+    const QString notOurs = "cannot open the database other.db: it is not a database of this "
+                            "program (27 of its tables are missing: DUAL, KELDO.KELDO_SESSION, "
+                            "KELDO.CONFIG_KELDO, ...); the file is left as it was";
+    QTest::newRow("report on another program's database")
+        << otherDb + "delete" + keepCopy + "$REPORT --db other.db --output r.csv " + kPeriod << 1
+        << notOurs << "" << leftAsItWas + " && [ ! -e r.csv ]";
+    QTest::newRow("report on another program's database in write-ahead-log mode")
+        << otherDb + "wal" + keepCopy + "$REPORT --db other.db --output r.pdf " + kPeriod << 1
+        << notOurs << "" << leftAsItWas + " && [ ! -e r.pdf ]";
+    QTest::newRow("report on an empty file")
+        << ": > other.db; $REPORT --db other.db --output r.csv" << 1
+        << "cannot open the database other.db: it is not a database of this program"
+        << ""
+        << "[ -e other.db ] && [ ! -s other.db ] && ! ls other.db-* 2>/dev/null";
+    QTest::newRow("sql on another program's database keeps its journal mode")
+        << otherDb + "delete" + keepCopy + "$SQL --db other.db 'select count(*) n from t'" << 0
+        << ""
+        << "N\n1\n"
+        << leftAsItWas;
+    QTest::newRow("sql on an empty file leaves it empty")
+        << ": > other.db; $SQL --db other.db 'select 1 x from dual'" << 0 << ""
+        << "X\n1\n"
+        << "[ -e other.db ] && [ ! -s other.db ] && ! ls other.db-* 2>/dev/null";
+    // A database the user may only read is read without a log or shared index left beside it:
+    // such files would be the reader's, read-only, and every later write would fail.
+    QTest::newRow("report on a read-only database leaves no file beside it")
+        << "chown $USER_ID demo.db && chmod 444 demo.db && as_user $REPORT --db demo.db "
+           "--output r.csv " +
+               kPeriod
+        << 0 << ""
+        << ""
+        << "! ls demo.db-* 2>/dev/null && [ $(wc -l < r.csv) -gt 10 ] && chmod 644 demo.db && "
+           "as_user $SQL --db demo.db 'delete keldo_fin.historico_ocorrencia' >/dev/null && "
+           "$DEMO --output demo.db --force --schema-only >/dev/null";
+    // The folder takes no new file (the database's journal and log go beside it): reading works,
+    // a write fails naming the folder.
+    const QString readOnlyFolder = "mkdir ro && cp demo.db ro/ && chown $USER_ID ro/demo.db && "
+                                   "chmod 555 ro && ";
+    QTest::newRow("report in a folder the user cannot write")
+        << readOnlyFolder + "as_user $REPORT --db ro/demo.db --output r.csv " + kPeriod +
+               "; s=$?; chmod 755 ro; exit $s"
+        << 0 << ""
+        << ""
+        << "cmp -s ro/demo.db demo.db && ! ls ro/demo.db-* 2>/dev/null && [ -s r.csv ]";
+    QTest::newRow("sql write in a folder the user cannot write")
+        << readOnlyFolder +
+               "as_user $SQL --db ro/demo.db 'delete keldo_fin.historico_ocorrencia'; s=$?; "
+               "chmod 755 ro; exit $s"
+        << 1
+        << "/ro does not let this user create files, and the database keeps its journal and "
+           "log files beside it"
+        << ""
+        << "cmp -s ro/demo.db demo.db && ! ls ro/demo.db-* 2>/dev/null";
+    // Temporary space runs out: the message names the full temporary folder or the limit. The
+    // statement's sort (460,000 distinct texts) outgrows the engine's memory and goes to a file.
+    const QString sorts =
+        "Q=\"select count(distinct a.sequencial_titulo_pagar || '-' || b.sequencial_titulo_pagar "
+        "|| '-' || c.sequencial_titulo_pagar || '-' || d.sequencial_titulo_pagar || ' a text long "
+        "enough to fill the memory of the sort') n from keldo_fin.titulo_pagar a, "
+        "keldo_fin.titulo_pagar b, keldo_fin.titulo_pagar c, keldo_fin.titulo_pagar d\"; "
+        "export Q; ";
+    QTest::newRow("sql sorting past the file-size limit")
+        << sorts + "(ulimit -f 256; $SQL --db demo.db \"$Q\")" << 1
+        << "disk I/O error: this process may write files of 262144 bytes at most (its file-size "
+           "limit, ulimit -f): the database's files and the temporary ones in /"
+        << ""
+        << "! ls demo.db-* 2>/dev/null";
+    QTest::newRow("sql sorting in a full temporary folder")
+        << sorts +
+               "mkdir t; if unshare -m true 2>/dev/null; then U='unshare -m'; "
+               "elif unshare -rm true 2>/dev/null; then U='unshare -rm'; "
+               "else echo 'SKIP: no mount namespace (unshare) to make a small temporary folder'; "
+               "exit 0; fi; $U sh -c 'mount -t tmpfs -o size=256k tmpfs t && "
+               "SQLITE_TMPDIR=\"$PWD/t\" \"$SQL\" --db demo.db \"$Q\" 2> err'; s=$?; cat err >&2; "
+               "grep -q \"in the temporary folder $PWD/t, where a statement sorts\" err && "
+               "echo named the folder; exit $s"
+        << 1 << "database or disk is full: no space is left in the temporary folder /"
+        << "named the folder"
+        << "! ls demo.db-* 2>/dev/null";
+    // "In use" is a lock another program holds, in either journal mode; what a program left
+    // beside a database nobody holds goes with the database it belonged to.
+    QTest::newRow("demo-db --force over a database another program reads in rollback mode")
+        << "mkfifo ready go; python3 -c \"import sqlite3;"
+           "c=sqlite3.connect('r.db',isolation_level=None);c.execute('create table t(x)');"
+           "c.execute('begin');c.execute('select count(*) from t').fetchall();"
+           "print('reading',flush=True);open('go').read();c.execute('commit');"
+           "c.execute('insert into t values (1)');open('log','w').write('written')\" > ready & "
+           "P=$!; read line < ready; $DEMO --output r.db --force --schema-only; s=$?; "
+           "echo > go; wait $P; exit $s"
+        << 1 << "r.db: the database is in use (a program holds a lock on"
+        << ""
+        << "[ \"$(cat log)\" = written ]";
+    QTest::newRow("demo-db --force over a log nobody holds")
+        << "$DEMO --output s.db --schema-only >/dev/null && echo stale > s.db-wal && "
+           "echo stale > s.db-shm && echo stale > s.db-journal && "
+           "$DEMO --output s.db --force"
+        << 0 << ""
+        << "s.db: demo data set"
+        << "! ls s.db-* 2>/dev/null && [ \"$($SQL --db s.db 'select count(*) n from "
+           "keldo_fis.empresa')\" = $'N\\n3' ]";
+    // Settings of the database file out of the driver's range, or given empty, are usage errors.
+    QTest::newRow("sql mapping size past what the driver maps")
+        << "$SQL --db demo.db --mmap-size 1073741825 'select 1 x from dual'" << 2
+        << "keldo-sql: --mmap-size takes megabytes (0 to 1073741824), not '1073741825'"
+        << ""
+        << "true";
+    QTest::newRow("sql empty busy timeout")
+        << "$SQL --db demo.db --busy-timeout '' 'select 1 x from dual'" << 2
+        << "keldo-sql: --busy-timeout takes milliseconds (0 to 2147483647), not ''"
+        << ""
+        << "true";
+    QTest::newRow("report mapping size of 2147483647")
+        << "$REPORT --db demo.db --mmap-size 2147483647 --output r.csv" << 2
+        << "keldo-report: --mmap-size takes megabytes (0 to 1073741824), not '2147483647'"
+        << ""
+        << "[ ! -e r.csv ]";
+    QTest::newRow("report empty mapping size")
+        << "$REPORT --db demo.db --mmap-size '' --output r.csv" << 2
+        << "keldo-report: --mmap-size takes megabytes (0 to 1073741824), not ''"
+        << ""
+        << "[ ! -e r.csv ]";
     // Another program writes: it holds its write transaction (every advance deleted, not yet
     // committed) until it is killed. `$WRITER > ready &` starts it; `read < ready` waits until
     // it holds the transaction.
@@ -379,6 +527,12 @@ void TestFaults::commandLine()
     QFETCH(QString, stderrHolds);
     QFETCH(QString, stdoutHolds);
     QFETCH(QString, check);
+    if (script.contains(QLatin1String("as_user")) && ::geteuid() == 0 &&
+        QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("runs as root, which ignores file modes, and setpriv (util-linux) is missing to "
+              "run the program as another user");
+    script = userPrelude() + script;
+    check = userPrelude() + check;
     QTemporaryDir dir;
     QVERIFY(QFile::copy(m_demo.filePath("demo.db"), dir.filePath("demo.db")));
     QProcess bash;
@@ -392,6 +546,8 @@ void TestFaults::commandLine()
     QVERIFY(bash.waitForFinished(120000));
     const QString out = QString::fromUtf8(bash.readAllStandardOutput());
     const QString err = QString::fromUtf8(bash.readAllStandardError());
+    if (out.startsWith(QLatin1String("SKIP: ")))
+        QSKIP(qPrintable(out.mid(6).trimmed()));
     QVERIFY2(bash.exitCode() == status,
              qPrintable(QString("status %1, stderr: %2").arg(bash.exitCode()).arg(err)));
     QVERIFY2(err.contains(stderrHolds), qPrintable(err));

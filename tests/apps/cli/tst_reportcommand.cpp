@@ -187,6 +187,14 @@ void TestReportCommand::usageErrors_data()
         << base() + QStringList{"--mmap-size", "muito"} << "--mmap-size";
     QTest::newRow("mapping size of an ODBC source")
         << QStringList{"--dsn", "x", "--output", "a.csv", "--mmap-size", "0"} << "--mmap-size";
+    QTest::newRow("mapping size past what the driver maps")
+        << base() + QStringList{"--mmap-size", "1073741825"}
+        << "--mmap-size takes megabytes (0 to 1073741824), not '1073741825'";
+    QTest::newRow("empty mapping size") << base() + QStringList{"--mmap-size", ""}
+                                        << "--mmap-size takes megabytes (0 to 1073741824), not ''";
+    QTest::newRow("empty busy timeout")
+        << base() + QStringList{"--busy-timeout", ""}
+        << "--busy-timeout takes milliseconds (0 to 2147483647), not ''";
 }
 
 void TestReportCommand::usageErrors()

@@ -2,6 +2,7 @@
 // module and hands it the connection; its own failures are clear messages, not crashes.
 
 #include "moduletestdb.h"
+#include "embedded/schema.h"
 #include "odbcdatasource.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ private slots:
     void handsTheConnectionToTheModule();
     void failures_data();
     void failures();
+    void leavesAFileOfAnotherProgram_data();
+    void leavesAFileOfAnotherProgram();
     void missingModule();
     void databaseFileAsArgument();
     void moduleInThePrivateFolder();
@@ -86,30 +89,103 @@ void TstHost::handsTheConnectionToTheModule()
 void TstHost::failures_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no database option")
-        << QStringList{QStringLiteral("--no-window")} << "Give the database file with --db FILE.";
+    QTest::newRow("no database option") << QStringList{QStringLiteral("--no-window")} << 1
+                                        << "Give the database file with --db FILE.";
     QTest::newRow("missing database file")
         << QStringList{QStringLiteral("--db"), QStringLiteral("/nonexistent/suite.db"),
                        QStringLiteral("--no-window")}
-        << "does not exist";
+        << 1 << "does not exist";
     QTest::newRow("two database files")
         << QStringList{QStringLiteral("--db"), QStringLiteral("a.db"), QStringLiteral("b.db"),
                        QStringLiteral("--no-window")}
-        << "Give one database file: FILE or --db FILE.";
+        << 1 << "Give one database file: FILE or --db FILE.";
     QTest::newRow("company not a number")
         << QStringList{QStringLiteral("--db"), QStringLiteral("x.db"), QStringLiteral("--company"),
                        QStringLiteral("abc"), QStringLiteral("--no-window")}
-        << "--company and --language take numbers.";
+        << 1 << "--company and --language take numbers.";
+    // The busy timeout as keldo-sql and keldo-report take it: a usage error, status 2.
+    QTest::newRow("empty busy timeout")
+        << QStringList{QStringLiteral("--db"), QStringLiteral("x.db"),
+                       QStringLiteral("--busy-timeout"), QString(), QStringLiteral("--no-window")}
+        << 2 << "--busy-timeout takes milliseconds (0 to 2147483647), not ''";
+    QTest::newRow("busy timeout past the largest")
+        << QStringList{QStringLiteral("--db"), QStringLiteral("x.db"),
+                       QStringLiteral("--busy-timeout"), QStringLiteral("2147483648"),
+                       QStringLiteral("--no-window")}
+        << 2 << "--busy-timeout takes milliseconds (0 to 2147483647), not '2147483648'";
 }
 
 void TstHost::failures()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, status);
     QFETCH(QString, message);
     QString errors;
-    QCOMPARE(runHost(args, &errors), 1);
+    QCOMPARE(runHost(args, &errors), status);
     QVERIFY2(errors.contains(message), qPrintable(errors));
+}
+
+// The desktop entry offers the host for any SQLite file: one without the suite's tables (another
+// program's database in either journal mode, an empty file) is refused with a message, and left
+// as it was: its bytes, its mode, no journal, log or shared index beside it.
+void TstHost::leavesAFileOfAnotherProgram_data()
+{
+    QTest::addColumn<bool>("suiteSchema"); // the suite's tables first, then `setup`
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QString>("message");
+    const QString notOurs = QStringLiteral("is not a database of this program (27 of its tables "
+                                           "are missing: DUAL, KELDO.KELDO_SESSION, ");
+    QTest::newRow("empty file") << false << QByteArray() << notOurs;
+    QTest::newRow("another program's database")
+        << false
+        << QByteArray("PRAGMA journal_mode = DELETE; CREATE TABLE t(x); INSERT INTO t VALUES (1);")
+        << notOurs;
+    QTest::newRow("another program's database in write-ahead-log mode")
+        << false
+        << QByteArray("PRAGMA journal_mode = WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1);")
+        << notOurs;
+    QTest::newRow("the suite's tables but one")
+        << true << QByteArray("DROP TABLE \"KELDO_FIN.CUSTO_TITULO_PAGAR\";")
+        << QStringLiteral("(table KELDO_FIN.CUSTO_TITULO_PAGAR is missing)");
+}
+
+void TstHost::leavesAFileOfAnotherProgram()
+{
+    QFETCH(bool, suiteSchema);
+    QFETCH(QByteArray, setup);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("other.sqlite"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    if (!setup.isEmpty()) {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        if (suiteSchema)
+            keldo::embedded::createSchema(raw);
+        QCOMPARE(sqlite3_exec(raw, setup.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ReadGroup));
+    const QFileDevice::Permissions mode = file.permissions();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QString errors;
+    QCOMPARE(runHost({path, QStringLiteral("--no-window")}, &errors), 1);
+    QVERIFY2(errors.contains(QStringLiteral("cannot open the database ") + path) &&
+                 errors.contains(message),
+             qPrintable(errors));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(file.permissions(), mode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("other.sqlite")});
 }
 
 void TstHost::missingModule()

@@ -94,6 +94,8 @@ private slots:
     void cleanup();
     void fileIsPutInWriteAheadLogMode();
     void fileAnotherProgramHoldsStaysAsItIs();
+    void fileIsCheckedBeforeAnythingWrites_data();
+    void fileIsCheckedBeforeAnythingWrites();
     void readerDoesNotWaitForAWriter();
     void secondWriterWaitsThenFails_data();
     void secondWriterWaitsThenFails();
@@ -181,6 +183,49 @@ void TestLocks::fileAnotherProgramHoldsStaysAsItIs()
     const EDatabaseError e = failure([this] { value("select name from t"); });
     QCOMPARE(e.NativeError(), 54);
     QVERIFY(other.exec("commit"));
+}
+
+// The tables a program needs of the file are checked before anything is written to it: a file
+// without one is refused and left as it was, in its journal mode; a tool for any file may keep
+// the file's mode.
+void TestLocks::fileIsCheckedBeforeAnythingWrites_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("refusal"); // empty: the connection opens
+    QTest::addColumn<QString>("modeAfter");
+    QTest::newRow("a table missing")
+        << QStringList{"REQUIRE TABLES=t, n,x"}
+        << "it is not a database of this program (table x is missing); the file is left as it was"
+        << "delete";
+    QTest::newRow("the tables there, in any case") << QStringList{"REQUIRE TABLES=T,N"} << ""
+                                                   << "wal";
+    QTest::newRow("the journal mode kept") << QStringList{"WRITE AHEAD LOG=false"} << ""
+                                           << "delete";
+}
+
+void TestLocks::fileIsCheckedBeforeAnythingWrites()
+{
+    QFETCH(QStringList, params);
+    QFETCH(QString, refusal);
+    QFETCH(QString, modeAfter);
+    QFile file(m_file->path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    m_db->SetParams(m_file->params() + params);
+    if (refusal.isEmpty()) {
+        m_db->Open();
+        QCOMPARE(value("select name from t"), QStringLiteral("Ana"));
+        m_db->Close();
+    } else {
+        const EDatabaseError e = failure([this] { m_db->Open(); });
+        QCOMPARE(e.Message(), "cannot open the database " + m_file->path() + ": " + refusal);
+        QVERIFY(!m_db->Connected());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+    }
+    QCOMPARE(OtherProgram(m_file->path()).value("pragma journal_mode"), modeAfter);
 }
 
 void TestLocks::readerDoesNotWaitForAWriter()
@@ -373,6 +418,7 @@ void TestLocks::mmapSizeMustBeMegabytes_data()
     QTest::addColumn<QString>("size");
     QTest::newRow("text") << "lots";
     QTest::newRow("negative") << "-1";
+    QTest::newRow("past the most") << "1073741825";
 }
 
 void TestLocks::mmapSizeMustBeMegabytes()
@@ -381,7 +427,7 @@ void TestLocks::mmapSizeMustBeMegabytes()
     m_db->SetParams(m_file->params() << "MMAP SIZE=" + size);
     const EDatabaseError e = failure([this] { m_db->Open(); });
     QCOMPARE(e.Message(),
-             "SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '" + size + "'");
+             "SQLITE driver: MMAP SIZE takes megabytes (0 to 1073741824), not '" + size + "'");
     QVERIFY(!m_db->Connected());
     // No mapping at all reads the file as well.
     m_db->SetParams(m_file->params() << "MMAP SIZE=0");

@@ -1,5 +1,7 @@
 #include "db/internal/oracleerrors.h"
 
+#include "db/internal/sqlitefile.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -170,7 +172,12 @@ EDatabaseError sqliteError(sqlite3* db, sqlite3_stmt* stmt, bool stopped,
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     const int code = stopped ? SQLITE_INTERRUPT : sqlite3_extended_errcode(db);
-    const QString details = QString::fromStdString(context) + message;
+    QString details = QString::fromStdString(context) + message;
+    if (!stopped) {
+        const QString cause = writeFailureCause(db, code, stmt && sqlite3_stmt_readonly(stmt));
+        if (!cause.isEmpty())
+            details += QLatin1String(": ") + cause;
+    }
     // Already an Oracle error: a function of the dialect bridge or a trigger's own text.
     if (!stopped && message.startsWith(QLatin1String("ORA-")))
         return EDatabaseError(details);

@@ -24,6 +24,9 @@
 // | no such table                             | ORA-00942 table or view does not exist       |
 // | no such column / function                 | ORA-00904 invalid identifier                 |
 //
+// A write that failed for want of room or rights says why, after SQLite's message: the folder
+// that takes no new file, the full temporary folder, the file-size limit (sqlitefile.h).
+//
 // SQLite names no foreign key in its message: the statement's kind tells the two cases apart
 // (an UPDATE of a table that has foreign keys of its own counts as a child's).
 

@@ -6,6 +6,8 @@
 #include "db/internal/sqlitewaits.h"
 #include "bridge/bridge.h"
 #include "format/tdatetime.h"
+#include "db/internal/sqlitefile.h"
+#include "db/sqliteaccess.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -281,11 +283,22 @@ long long mmapBytesOf(const QStringList& params)
         return 1024LL << 20;
     bool ok = false;
     const long long megabytes = text.toLongLong(&ok);
-    if (!ok || megabytes < 0 || megabytes > (1LL << 30))
+    if (!ok || megabytes < 0 || megabytes > sqlite::kMaxMmapSizeMegabytes)
         throw EDatabaseError(
-            QStringLiteral("SQLITE driver: MMAP SIZE takes megabytes (0 or more), not '%1'")
+            QStringLiteral("SQLITE driver: MMAP SIZE takes megabytes (0 to %1), not '%2'")
+                .arg(sqlite::kMaxMmapSizeMegabytes)
                 .arg(text));
     return megabytes << 20;
+}
+
+// The tables the file must hold (REQUIRE TABLES=<name>,<name>...).
+QStringList tableList(const QStringList& params)
+{
+    QStringList tables;
+    for (const QString& name : paramValue(params, QStringLiteral("REQUIRE TABLES")).split(u','))
+        if (!name.trimmed().isEmpty())
+            tables << name.trimmed();
+    return tables;
 }
 
 class SqliteConnection : public Connection
@@ -323,28 +336,35 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
                             .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     const int busyTimeoutMs = busyTimeoutOf(params);
     const long long mmapBytes = mmapBytesOf(params);
+    const QStringList requiredTables = tableList(params);
+    const bool writeAheadLog = paramValue(params, QStringLiteral("WRITE AHEAD LOG"))
+                                   .trimmed()
+                                   .compare(QLatin1String("FALSE"), Qt::CaseInsensitive) != 0;
     // One thread uses a connection at a time (the platform's rule), so SQLite's own locking is
     // not needed.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = std::string(sqlite3_errmsg(m_db)) + ": " + path.toStdString();
-        sqlite3_close(m_db);
-        throw EDatabaseError(message);
-    }
+    const OpenedFile opened = openDatabaseFile(path, create);
+    m_db = opened.db;
     sqlite3_extended_result_codes(m_db, 1);
     m_waits = std::make_unique<SqliteWaits>(m_db, busyTimeoutMs);
     // SQLite opens lazily: a file that is no database, or one locked by a writer, only shows on
     // the first read. That read is this one, so that the message names the file and the step
-    // instead of whatever the function set-up meets first.
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        EDatabaseError error = sqliteError(m_db, nullptr, m_waits->stopped(),
-                                           "cannot open the database " + path.toStdString() + ": ");
+    // instead of whatever the function set-up meets first. Nothing before it writes, nor the
+    // check of the tables after it: a file refused is left as it was.
+    try {
+        if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw sqliteError(m_db, nullptr, m_waits->stopped(),
+                              "cannot open the database " + path.toStdString() + ": ");
+        requireTables(m_db, path, requiredTables);
+    } catch (...) {
+        m_waits->uninstall();
         sqlite3_close(m_db);
-        throw error;
+        throw;
     }
-    if (const std::string reason = m_waits->useWriteAheadLog(); !reason.empty())
-        warnNotWriteAheadLog(path, reason);
+    if (writeAheadLog && !opened.asItStands) {
+        if (const std::string reason = m_waits->useWriteAheadLog(); !reason.empty())
+            warnNotWriteAheadLog(path, reason);
+    }
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     // The report's statements revisit pages of the whole file for every advance; with SQLite's
     // small default page cache their cost per advance grows with the file. Mapping the file

@@ -8,13 +8,19 @@
 //   CREATE=TRUE            create the file when missing (tools that build a database)
 //   BUSY TIMEOUT=<ms>      how long a write waits for another writer's lock (default 5000; 0:
 //                          not at all), then fails with ORA-00054
+//   MMAP SIZE=<MB>         how much of the file is mapped (default 1024; 0: none; at most
+//                          sqlite::kMaxMmapSizeMegabytes)
+//   REQUIRE TABLES=<t>,... tables the file must hold: any other file (another program's
+//                          database, an empty file) is refused before anything writes to it
+//   WRITE AHEAD LOG=FALSE  leave the file in the journal mode it has (tools for any file)
 // A database file is used in write-ahead-log mode, so that readers never wait for a writer: a
-// file in another mode is switched when a connection opens it, and when it cannot be (another
-// program has it open, it is read-only) a warning says so once per file and the connection
-// works as the file is. Foreign keys are enforced, as on Oracle. A statement answers the
-// statement watch of its thread (statementwatch.h) and stops when interrupted.
-// Errors are EDatabaseError worded as the Oracle errors they stand for (oracleerrors.h), with
-// SQLite's (or the translator's) message.
+// file in another mode is switched when a connection opens it (after the tables are checked),
+// and when it cannot be (another program has it open, it is read-only) a warning says so once
+// per file and the connection works as the file is. A file this process may not change is read
+// without files left beside it (sqlitefile.h). Foreign keys are enforced, as on Oracle. A statement
+// answers the statement watch of its thread (statementwatch.h) and stops when interrupted. Errors
+// are EDatabaseError worded as the Oracle errors they stand for (oracleerrors.h), with SQLite's (or
+// the translator's) message.
 
 #include "db/internal/driver.h"
 #include "db/session.h"

@@ -3,6 +3,7 @@
 #include "db/internal/driver.h"
 #include "db/errors.h"
 #include "db/statementwatch.h"
+#include "db/internal/oracleerrors.h"
 
 #include <sqlite3.h>
 
@@ -151,8 +152,9 @@ std::string SqliteWaits::useWriteAheadLog()
     const bool switched = journalMode("PRAGMA main.journal_mode = WAL", mode);
     std::string reason;
     if (!switched)
-        reason = (sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY ? "another program has it open"
-                                                               : std::string(sqlite3_errmsg(m_db));
+        reason = (sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY
+                     ? "another program has it open"
+                     : sqliteError(m_db).Message().toStdString();
     install();
     if (!switched)
         return reason;
