@@ -154,12 +154,20 @@ void Report::generate(const std::vector<Device*>& devices)
     struct CloseGuard
     {
         std::vector<Pipeline*>& list;
+        const std::function<void()>& afterPrint;
         ~CloseGuard()
         {
             for (Pipeline* p : list)
                 p->end();
+            if (!afterPrint)
+                return;
+            try {
+                afterPrint();
+            } catch (...) {
+                // The run's own outcome is the one to report.
+            }
         }
-    } guard{pipelines};
+    } guard{pipelines, AfterPrint};
     for (Pipeline* p : pipelines)
         p->begin();
     try {
