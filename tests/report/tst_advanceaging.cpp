@@ -616,6 +616,13 @@ void TestAdvanceAging::oneRunReadsOneState()
             QVERIFY2(text == QLatin1String("TOTAL") || lines.contains(text), qPrintable(text));
         }
         QVERIFY(!lines.join(u'|').contains(QLatin1String("(NOVO)")));
+        // Once the layout has printed, the connection reads what is committed again.
+        db::TQuery names;
+        names.SetDatabaseName(QStringLiteral("Data_Base"));
+        names.SQL().SetText(QStringLiteral("SELECT COUNT(*) N FROM KELDO_MAT.FORNECEDOR "
+                                           "WHERE RAZAO_SOCIAL LIKE '%(NOVO)'"));
+        names.Open();
+        QVERIFY(names.FieldByName(QStringLiteral("N")).AsInteger() > 3);
     }
     // The commit is there for the next run.
     second.BeforeOpen = beforeOpen;

@@ -8,9 +8,10 @@
 // second at most; after that, and on a file this program cannot write, the snapshot has no
 // companion and its statements read on the connection itself, one after another). Through ODBC
 // it is one transaction, read-only on Oracle (SET TRANSACTION READ ONLY). Snapshots of one
-// connection nest: the outermost holds the state. A statement that may write on the connection
-// (ExecSQL) ends the state first, so that no write waits in the snapshot's transaction. A
-// connection already in a transaction of its own is left as it is.
+// connection nest: the outermost holds the state. The companion carries the connection's session
+// state (the current company) as it was when the snapshot began. A statement that may write on the
+// connection (ExecSQL) ends the state first, so that no write waits in the snapshot's transaction.
+// A connection already in a transaction of its own is left as it is.
 //
 // The constructor connects a closed database as a query would (its after-connect event runs)
 // and throws EDatabaseError for an unknown database or a failed start; ending never throws.
