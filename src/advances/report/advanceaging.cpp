@@ -65,6 +65,11 @@ AdvanceAging computeAging(db::TQuery& relatorio, TDateTime baseDate)
             continue;
         const double open = bridge::decimalSubtract(valor.AsFloat(), applied);
         const int days = int(baseDay - std::floor(data.AsDateTime()));
+        if (days < 0) {
+            ++aging.paidAfterBase.advances;
+            aging.paidAfterBase.amount += open;
+            continue;
+        }
         const int bucket = agingBucket(days);
         const double code = fornecedor.AsFloat();
         auto it = place.find(code);

@@ -3,10 +3,11 @@
 // (Q_Relatorio, as the run reads it for the filter): each pending advance line (compensated plus
 // reimbursed below its value) puts its open balance (value less compensated less reimbursed) in
 // the bucket of the days from its payment date (DATA) to the base date: 0 to 30, 31 to 60, 61
-// to 90, 91 to 180, over 180. An advance paid after the base date counts in the first bucket.
-// Per supplier, in the order the list gives them, and in total, the amounts worked out in decimal
-// as the statements work out theirs (500,00 less 499,99 is 0,01). Plain values; reading the rows
-// may raise the data layer's errors.
+// to 90, 91 to 180, over 180. Per supplier, in the order the list gives them, and in total, the
+// amounts worked out in decimal as the statements work out theirs (500,00 less 499,99 is 0,01).
+// An advance paid after the base date (the period may run past it) was no advance yet at that
+// date: it is aged in no bucket and counted apart (paidAfterBase), for the page's note. Plain
+// values; reading the rows may raise the data layer's errors.
 
 #include "format/tdatetime.h"
 
@@ -40,11 +41,19 @@ struct SupplierAging
     int advances = 0; // pending advance lines counted
 };
 
+// Pending advances left out of the aging, with their open balance in total.
+struct AdvancesApart
+{
+    int advances = 0;
+    double amount = 0;
+};
+
 struct AdvanceAging
 {
     TDateTime baseDate = 0;
-    std::vector<SupplierAging> suppliers; // suppliers with at least one pending advance
+    std::vector<SupplierAging> suppliers; // suppliers with at least one advance aged
     AgingAmounts total;
+    AdvancesApart paidAfterBase; // paid after the base date: in no bucket, nor in the total
 };
 
 // The bucket (0 to 4) of an advance paid `days` days before the base date.

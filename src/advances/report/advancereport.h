@@ -6,6 +6,13 @@
 // the layout it returns is ready to preview, print or generate, and prints the period and the
 // base date from the same filter.
 //
+// Every statement of one run reads one committed state of the database (db::ReadSnapshot): from
+// the start of prepare(), prepareRows() or readAging() until the layout prepare() returned has
+// printed, the step fails, the next step starts or endReading() is called; the advance list,
+// the document list, the synthetic lines and the aging then agree whatever another program
+// commits meanwhile. A caller that makes several steps of one run (the report as a workbook)
+// holds a SameState across them.
+//
 // Errors: a period the report refuses is a PeriodRefused carrying the message the user sees,
 // raised before anything is read; errors of the data layer (EDatabaseError) propagate unchanged
 // and leave the run usable for the next prepare().
@@ -21,6 +28,7 @@
 #include <stdexcept>
 
 namespace keldo::db {
+class ReadSnapshot;
 class Session;
 class TQuery;
 } // namespace keldo::db
@@ -80,17 +88,39 @@ public:
     // connects; prepare() and prepareRows() make it too.
     static void checkPeriod(const AdvanceFilter& filter);
 
+    // Lets go of the state the run reads (the layouts call it when they have printed).
+    void endReading();
+    // While it lives, the run's steps go on reading the state the first of them began with,
+    // and a layout that has printed does not end it; the last one to go ends it.
+    class SameState
+    {
+    public:
+        explicit SameState(AdvanceReport& run);
+        ~SameState();
+        SameState(const SameState&) = delete;
+        SameState& operator=(const SameState&) = delete;
+
+    private:
+        AdvanceReport& m_run;
+    };
+
     // The filter of the last run that passed the period check.
     const AdvanceFilter& filter() const { return m_filter; }
     ReportQueries& queries() { return *m_queries; }
     AdvanceReportLayouts& layouts() { return *m_layouts; }
 
 private:
+    // The period check, then the run's state of the database.
     void accept(const AdvanceFilter& filter);
+    AdvanceAging readAgingRows();
 
     AdvanceFilter m_filter;
+    QString m_databaseName;
+    db::Session& m_session;
     std::unique_ptr<ReportQueries> m_queries;
     std::unique_ptr<AdvanceReportLayouts> m_layouts;
+    std::unique_ptr<db::ReadSnapshot> m_state;
+    int m_sameState = 0; // SameState objects alive
 };
 
 } // namespace keldo::report

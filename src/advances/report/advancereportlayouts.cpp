@@ -243,11 +243,14 @@ QString agingAmount(double amount, bool blankWhenZero)
     return format::FormatFloat(QStringLiteral("#,0.00;-#,0.00"), amount);
 }
 
-// A supplier's name cut to the column, so that each supplier keeps one line in every column.
-QString agingSupplier(const QString& name)
+// A supplier's name on one line: each supplier keeps one line in every column (the column cuts
+// a name too long for it).
+QString agingSupplier(QString name)
 {
-    constexpr int kLongest = 60;
-    return name.size() <= kLongest ? name : name.left(kLongest - 1) + QChar(0x2026);
+    for (QChar& c : name)
+        if (c == u'\n' || c == u'\r')
+            c = u' ';
+    return name;
 }
 
 } // namespace
@@ -270,6 +273,22 @@ void AdvanceReportLayouts::setAging(const AdvanceAging* aging)
     for (const SupplierAging& supplier : aging->suppliers)
         addLine(agingSupplier(supplier.descricaoFornecedor), supplier.amounts, true);
     addLine(QStringLiteral("TOTAL"), aging->total, false);
+    // Advances paid after the base date were not paid yet at that date: the note says they are
+    // left out, and how much they are.
+    if (const AdvancesApart& apart = aging->paidAfterBase; apart.advances > 0) {
+        const bool one = apart.advances == 1;
+        const QStringList note = {
+            {},
+            one ? QStringLiteral("Fora do aging: 1 adiantamento pago após a data base,")
+                : QStringLiteral("Fora do aging: %1 adiantamentos pagos após a data base,")
+                      .arg(apart.advances),
+            QStringLiteral("no valor de %1.").arg(agingAmount(apart.amount, false))};
+        for (const QString& line : note) {
+            columns[0] << line;
+            for (std::size_t c = 1; c < columns.size(); ++c)
+                columns[c] << QString();
+        }
+    }
     for (std::size_t c = 0; c < columns.size(); ++c)
         s.agingColumns[c]->setLines(columns[c]);
 }

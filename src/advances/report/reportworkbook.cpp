@@ -544,6 +544,8 @@ void writeReportWorkbook(report::AdvanceReport& run, const AdvanceFilter& filter
     if (path.trimmed().isEmpty())
         throw XlsError(QStringLiteral("Nome do arquivo da planilha não informado."));
     report::AdvanceReport::checkPeriod(filter);
+    // The sheets are read in several steps of the run: they all read one state of the database.
+    const report::AdvanceReport::SameState sameState(run);
     try {
         files::TemporaryBeside temporary(QFile::encodeName(path).toStdString());
         Book book(path, temporary.path());

@@ -104,10 +104,13 @@ void buildDetail(TppReport& report, TppDBPipeline& p)
         {"SALDO", &kAmount, Alignment::Right, 213.8, 25.9},
     };
     int n = 0;
-    for (const Field& x : fields)
-        dbText(d, QStringLiteral("ppDBText") + QString::number(++n), &p,
-               QString::fromUtf8(x.column), x.left, 0.2, x.width, 3.6, f, x.alignment,
-               x.format ? *x.format : QString());
+    for (const Field& x : fields) {
+        TppDBText* text = dbText(d, QStringLiteral("ppDBText") + QString::number(++n), &p,
+                                 QString::fromUtf8(x.column), x.left, 0.2, x.width, 3.6, f,
+                                 x.alignment, x.format ? *x.format : QString());
+        // A long supplier name stops at its column, short of the Total.
+        text->setClipped(!x.format);
+    }
 }
 
 void buildPageFooter(TppReport& report, SyntheticLayout& out)
@@ -178,6 +181,10 @@ void buildAging(TppReport& report, SyntheticLayout& out)
         memo->setFont(arial(9));
         memo->setAlignment(c.alignment);
         memo->setStretch(true);
+        // One printed line per supplier in every column: a long name is cut at its column
+        // rather than wrapped onto a line of its own, which would put the amounts beside the
+        // names of other suppliers.
+        memo->setClipped(true);
         out.agingColumns[std::size_t(n++)] = memo;
     }
     rule(a, QStringLiteral("ppLineAgingColunas"), 15.3, kWidth);

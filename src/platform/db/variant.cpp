@@ -153,11 +153,13 @@ QByteArray Variant::toBytes() const
 
 namespace {
 
+// Nulls rank last, as the report's statements order them (Oracle's ascending order, which the
+// bridge gives the embedded database too).
 int rankForOrder(Variant::Type type)
 {
     switch (type) {
     case Variant::Type::Null:
-        return 0;
+        return 5;
     case Variant::Type::Integer:
     case Variant::Type::Double:
         return 1;

@@ -69,9 +69,10 @@ private:
     std::variant<std::monostate, qint64, double, QString, DateTimeValue, QByteArray> m_value;
 };
 
-// The order of ORDER BY on the embedded database: null first, then numbers (by value), dates
-// (by value), texts (by code point, as their UTF-8 bytes compare) and blobs (by bytes); negative,
-// zero or positive as a ranks before, with or after b.
+// The order of an ascending ORDER BY, as Oracle ranks and the bridge has the embedded database
+// rank: numbers (by value), dates (by value), texts (by code point, as their UTF-8 bytes
+// compare), blobs (by bytes), and null last; negative, zero or positive as a ranks before, with
+// or after b.
 KELDO_DB_EXPORT int compareForOrder(const Variant& a, const Variant& b);
 
 } // namespace keldo::db

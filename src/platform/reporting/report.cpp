@@ -121,6 +121,21 @@ void Report::generate(Device& device)
 
 void Report::generate(const std::vector<Device*>& devices)
 {
+    // Destroyed last: after the data sets are closed, whatever way the run ends.
+    struct AfterPrintGuard
+    {
+        const std::function<void()>& afterPrint;
+        ~AfterPrintGuard()
+        {
+            if (!afterPrint)
+                return;
+            try {
+                afterPrint();
+            } catch (...) {
+                // The run's own outcome is the one to report.
+            }
+        }
+    } afterPrint{AfterPrint};
     if (!(m_pageSetup.printableWidth() > 0.0) || !(m_pageSetup.printableHeight() > 0.0))
         throw ReportError(QStringLiteral("A página do relatório não tem área de impressão."));
     if (BeforePrint)

@@ -51,6 +51,9 @@ public:
 
     // Runs each time the report starts printing, before any data set is opened.
     std::function<void()> BeforePrint;
+    // Runs when a run of the report ends, after the data sets set to close are closed, whether
+    // the run succeeded or failed; an exception from it is dropped.
+    std::function<void()> AfterPrint;
     // Runs once the data sets are open (on their first rows), before the devices start: fills
     // the document's information the devices receive with the page setup (a PDF's title,
     // author and subject). Its creation date is the print date-time unless set here.

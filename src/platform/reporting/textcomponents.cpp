@@ -37,6 +37,17 @@ void TextComponent::emitLine(PrintContext& context, const QString& line, double 
         return;
     const int font = fontIndex(context);
     const double textWidth = context.metrics().width(font, line);
+    if (m_clipped && width() > 0 && textWidth > width() + 1e-6) {
+        const QString cut = context.metrics().clip(font, line, width());
+        return emitMeasured(context, cut, context.metrics().width(font, cut), x, y);
+    }
+    emitMeasured(context, line, textWidth, x, y);
+}
+
+void TextComponent::emitMeasured(PrintContext& context, const QString& line, double textWidth,
+                                 double x, double y)
+{
+    const int font = fontIndex(context);
     const double frameWidth = width() > 0 ? width() : textWidth;
     double textX = x;
     if (m_alignment == Alignment::Right)
@@ -249,7 +260,13 @@ void Memo::evaluate(PrintContext& context)
     m_text = computeText(context);
     const int font = fontIndex(context);
     m_lineHeight = context.metrics().lineHeight(font);
-    m_wrapped = m_text.isEmpty() ? QStringList() : context.metrics().wrap(font, m_text, width());
+    if (m_text.isEmpty())
+        m_wrapped.clear();
+    else if (clipped()) // each line cut as it prints
+        m_wrapped =
+            QString(m_text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    else
+        m_wrapped = context.metrics().wrap(font, m_text, width());
 }
 
 double Memo::requiredHeight() const

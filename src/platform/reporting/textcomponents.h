@@ -3,7 +3,8 @@
 // group, variable with a calculation event, system variable (page number, print date-time),
 // and memos that stretch downward and wrap at word boundaries.
 // Display formats follow the platform's FormatFloat / FormatDateTime; a value that is null
-// prints nothing; blank-when-zero prints nothing for a zero number.
+// prints nothing; blank-when-zero prints nothing for a zero number. A clipped component keeps its
+// text inside its frame: what does not fit is cut and an ellipsis marks the cut.
 
 #include "reporting/reportcomponent.h"
 #include "reporting/fontspec.h"
@@ -36,6 +37,11 @@ public:
     const QString& displayFormat() const { return m_displayFormat; }
     void setBlankWhenZero(bool blank) { m_blankWhenZero = blank; }
     bool blankWhenZero() const { return m_blankWhenZero; }
+    // A text wider than the frame is cut at the frame (TextMetrics::clip); a clipped memo does
+    // not wrap: each of its lines is one printed line, cut so. Off by default: the text runs on
+    // past a frame too narrow for it.
+    void setClipped(bool clipped) { m_clipped = clipped; }
+    bool clipped() const { return m_clipped; }
 
     // The text printed the last time (for tests and event code).
     const QString& text() const { return m_text; }
@@ -47,6 +53,8 @@ protected:
     virtual QString computeText(PrintContext& context) = 0;
     int fontIndex(PrintContext& context);
     void emitLine(PrintContext& context, const QString& line, double x, double y);
+    void emitMeasured(PrintContext& context, const QString& line, double textWidth, double x,
+                      double y);
     QString formatValue(const CellValue& value, const QString& displayText) const;
     // The same over `out`, reusing its storage.
     void formatValueTo(const CellValue& value, const QString& displayText, QString& out) const;
@@ -58,6 +66,7 @@ private:
     Alignment m_alignment = Alignment::Left;
     QString m_displayFormat;
     bool m_blankWhenZero = false;
+    bool m_clipped = false;
     // What the run the font was last looked up for knows of it.
     const Resources* m_fontOwner = nullptr;
     int m_fontIndex = 0;

@@ -151,4 +151,27 @@ QStringList TextMetrics::wrap(int font, const QString& text, double widthMm) con
     return lines;
 }
 
+QString TextMetrics::clip(int font, const QString& text, double widthMm) const
+{
+    if (width(font, text) <= widthMm + 1e-6)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    const auto cut = [&](qsizetype length) {
+        // A surrogate pair is one character: never cut between its halves.
+        if (length > 0 && length < text.size() && text[length].isLowSurrogate())
+            --length;
+        return QStringView(text).left(length).trimmed().toString() + ellipsis;
+    };
+    // The longest beginning that fits (widths grow with the length).
+    qsizetype fits = 0, tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (width(font, cut(middle)) <= widthMm + 1e-6)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return cut(fits);
+}
+
 } // namespace keldo::reporting

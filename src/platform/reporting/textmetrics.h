@@ -30,6 +30,9 @@ public:
     // Breaks at blanks only (no character wrap): a word wider than the width stays whole on its
     // own line. Line breaks in the text start new lines; empty lines are kept.
     QStringList wrap(int font, const QString& text, double widthMm) const;
+    // The text when it fits the width; otherwise its longest beginning that fits with an
+    // ellipsis after it (whole characters, blanks before the ellipsis dropped).
+    QString clip(int font, const QString& text, double widthMm) const;
 
     // The Qt font for a layout font at the given point size (substitutions installed).
     static QFont toQFont(const FontSpec& layoutFont, double pointSize);

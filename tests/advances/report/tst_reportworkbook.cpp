@@ -36,6 +36,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 using namespace keldo;
@@ -242,6 +244,7 @@ private slots:
     void nulInText_data();
     void nulInText();
     void failureLeavesNoFile();
+    void sheetsReadOneState();
 
 private:
     void openDatabase(const QString& path);
@@ -257,6 +260,8 @@ void TestReportWorkbook::initTestCase()
     embedded::installEmbeddedDatabase();
     embedded::DatabaseFileOptions options;
     options.output = m_dir.filePath(QStringLiteral("demo.db")).toStdString();
+    embedded::buildDatabaseFile(options);
+    options.output = m_dir.filePath(QStringLiteral("demo-written.db")).toStdString();
     embedded::buildDatabaseFile(options);
     embedded::DatabaseFileOptions generated;
     generated.output = m_dir.filePath(QStringLiteral("generated.db")).toStdString();
@@ -757,6 +762,53 @@ void TestReportWorkbook::failureLeavesNoFile()
                  QStringList());
     }
     m_db.reset();
+}
+
+// The synthetic workbook reads the lines, then both lists: another program renames every
+// supplier in between (the commit comes as the document list is about to open). Every sheet
+// shows the names from before it; the next run reads the new ones.
+void TestReportWorkbook::sheetsReadOneState()
+{
+    if (m_python.isEmpty())
+        QSKIP("python3-openpyxl is not installed (scripts/deps.sh installs it)");
+    const QString path = m_dir.filePath(QStringLiteral("demo-written.db"));
+    openDatabase(path);
+    sqlite3* writer = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &writer), SQLITE_OK);
+    sqlite3_busy_timeout(writer, 5000);
+    AdvanceReport run;
+    db::TQuery& documents = run.queries().Q_SubRelatorio;
+    const auto beforeOpen = documents.BeforeOpen;
+    int commits = 0;
+    documents.BeforeOpen = [&](db::TQuery& q) {
+        beforeOpen(q);
+        commits += sqlite3_exec(writer,
+                                R"(UPDATE "KELDO_MAT.FORNECEDOR"
+                                   SET RAZAO_SOCIAL = RAZAO_SOCIAL || ' (NOVO)')",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    AdvanceFilter f = demoFilter();
+    f.analitico = false;
+    const QString file = m_dir.filePath(QStringLiteral("one-state.xlsx"));
+    report::writeReportWorkbook(run, f, file);
+    documents.BeforeOpen = beforeOpen;
+    sqlite3_close(writer);
+    QCOMPARE(commits, 1);
+    const QJsonArray book = readBook(m_python, file);
+    QCOMPARE(book.size(), 3);
+    int suppliers = 0;
+    for (const QJsonValue& sheet : book)
+        for (const QJsonValue& row : sheet.toObject().value(QStringLiteral("rows")).toArray())
+            for (const QJsonValue& cell : row.toArray().at(2).toArray()) {
+                const QString text = cell.toArray().at(2).toString();
+                QVERIFY2(!text.contains(QLatin1String("(NOVO)")),
+                         qPrintable(sheet.toObject().value(QStringLiteral("name")).toString() +
+                                    QStringLiteral(": ") + text));
+                suppliers += text.contains(QLatin1String(" - "));
+            }
+    QVERIFY(suppliers > 10);
+    QVERIFY(
+        run.readAging(f).suppliers.front().descricaoFornecedor.endsWith(QLatin1String("(NOVO)")));
 }
 
 // Text is measured with fonts, which need the GUI application; no widget is involved.

@@ -1,6 +1,7 @@
 // A query opened on a companion connection while its own connection runs something else: the
 // same rows and events as Open, the fall-back to Open where no companion can see the same data,
-// and errors at the right moment.
+// and errors at the right moment. In a snapshot, the connection and its companion read one state
+// while another program commits.
 #include "testdatabase.h"
 
 #include "db/backgroundopen.h"
@@ -10,6 +11,7 @@
 #include "db/tfield.h"
 #include "db/tparam.h"
 #include "db/tquery.h"
+#include "db/readsnapshot.h"
 
 #include <QTest>
 
@@ -45,6 +47,9 @@ private slots:
     void errorsComeAtTheirMoment();
     void droppedUnfinishedLeavesTheQueryClosed();
     void unidirectionalReadsOnOnItsCompanion();
+    void snapshotReadsOneState_data();
+    void snapshotReadsOneState();
+    void writeEndsTheSnapshot();
 
 private:
     std::unique_ptr<TQuery> query(const QString& sql);
@@ -78,6 +83,25 @@ void TestBackgroundOpen::cleanup()
     m_db.reset();
     m_file.reset();
 }
+
+// Another program writing to the file: each statement is committed at once.
+class Writer
+{
+public:
+    explicit Writer(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~Writer() { sqlite3_close(m_db); }
+    void commit(const char* sql)
+    {
+        QCOMPARE(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
 
 std::unique_ptr<TQuery> TestBackgroundOpen::query(const QString& sql)
 {
@@ -227,6 +251,69 @@ void TestBackgroundOpen::unidirectionalReadsOnOnItsCompanion()
     QVERIFY(!partial->Active());
     m_db->Close();
     QVERIFY(!q->Active());
+}
+
+void TestBackgroundOpen::snapshotReadsOneState_data()
+{
+    QTest::addColumn<bool>("forwardOnly");
+    QTest::newRow("held whole") << false;
+    QTest::newRow("forward only") << true;
+}
+
+// Commits after the snapshot began, before and while its statements run: the connection, its
+// companion and, once the companion is taken, the connection again for a query that would have
+// had one, all read the state from before; the end of the snapshot shows the commits.
+void TestBackgroundOpen::snapshotReadsOneState()
+{
+    QFETCH(bool, forwardOnly);
+    m_db->Open();
+    Writer writer(m_file->path());
+    const QStringList before{"Ana", "Bia", "Caio"};
+    const auto open = [&](TQuery& q) {
+        q.SetUniDirectional(forwardOnly);
+        return &q;
+    };
+    {
+        const ReadSnapshot snapshot(QStringLiteral("Data_Base"));
+        writer.commit("insert into t values (4, 'Duda')");
+        auto own = query("select name from t order by id");
+        open(*own)->Open();
+        auto beside = query("select name from t order by id");
+        {
+            BackgroundOpen pending(*open(*beside));
+            QVERIFY(pending.runsElsewhere());
+            writer.commit("update t set name = 'Bea' where id = 2");
+            pending.finish();
+        }
+        QCOMPARE(names(*own), before);
+        QCOMPARE(names(*beside), before);
+        auto again = query("select name from t order by id");
+        {
+            BackgroundOpen pending(*open(*again));
+            QVERIFY(!pending.runsElsewhere());
+            pending.finish();
+        }
+        QCOMPARE(names(*again), before);
+    }
+    auto after = query("select name from t order by id");
+    after->Open();
+    QCOMPARE(names(*after), (QStringList{"Ana", "Bea", "Caio", "Duda"}));
+}
+
+// A statement that may write on the connection ends the snapshot first: the write is committed
+// at once (the other program sees it) and the statements after it read what is committed.
+void TestBackgroundOpen::writeEndsTheSnapshot()
+{
+    m_db->Open();
+    Writer writer(m_file->path());
+    const ReadSnapshot snapshot(QStringLiteral("Data_Base"));
+    writer.commit("insert into t values (4, 'Duda')");
+    auto write = query("update t set name = 'Bea' where id = 2");
+    write->ExecSQL();
+    writer.commit("update t set name = 'Caique' where id = 3");
+    auto read = query("select name from t order by id");
+    read->Open();
+    QCOMPARE(names(*read), (QStringList{"Ana", "Bea", "Caique", "Duda"}));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundOpen)

@@ -12,8 +12,11 @@
 #include "db/tparam.h"
 #include "db/tquery.h"
 #include "format/tdatetime.h"
+#include "db/readsnapshot.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace keldo::db;
 namespace fmt = keldo::format;
@@ -37,6 +40,7 @@ private slots:
     void numberTextWithTheSessionsDecimalSign();
     void blockReadingReadsAsCellByCell_data();
     void blockReadingReadsAsCellByCell();
+    void snapshotIsOneTransaction();
 
 private:
     std::unique_ptr<OdbcDataSources> m_sources;
@@ -394,4 +398,47 @@ void TstOdbcDriver::blockReadingReadsAsCellByCell()
 }
 
 QTEST_GUILESS_MAIN(TstOdbcDriver)
+
+// Another program commits between two statements of a snapshot: both read the state from before
+// (one transaction, begun by the first), the statement after its end reads the commit, and
+// autocommit is back: a write made then is seen by the other program at once. (On Oracle the
+// snapshot's transaction is read-only, SET TRANSACTION READ ONLY, which needs the server.)
+void TstOdbcDriver::snapshotIsOneTransaction()
+{
+    sqlite3* writer = nullptr;
+    QCOMPARE(sqlite3_open(m_file->path().toUtf8().constData(), &writer), SQLITE_OK);
+    const auto commit = [writer](const char* sql) {
+        return sqlite3_exec(writer, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    // Readers and a writer side by side need the write-ahead log.
+    QVERIFY(commit("pragma journal_mode = wal"));
+    sqlite3_busy_timeout(writer, 5000);
+    open({"DSN=keldo_test", "DIALECT=SQLITE"});
+    const auto count = [] {
+        TQuery q;
+        q.SetDatabaseName("ODBC_TEST");
+        q.SQL().SetText("select count(*) n from KELDO_FIN.TITULO");
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    };
+    {
+        const ReadSnapshot snapshot(QStringLiteral("ODBC_TEST"));
+        QCOMPARE(count(), 2);
+        QVERIFY(commit("insert into \"KELDO_FIN.TITULO\" values (3, 1, NULL)"));
+        QCOMPARE(count(), 2);
+    }
+    QCOMPARE(count(), 3);
+    TQuery insert;
+    insert.SetDatabaseName("ODBC_TEST");
+    insert.SQL().SetText("insert into KELDO_FIN.TITULO (codigo, valor) values (4, 2)");
+    insert.ExecSQL();
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(writer, "select count(*) from \"KELDO_FIN.TITULO\"", -1, &stmt, nullptr);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    const int seen = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(writer);
+    QCOMPARE(seen, 4);
+}
+
 #include "tst_odbcdriver.moc"

@@ -17,6 +17,8 @@ private slots:
     void formatFloat_data();
     void formatFloat();
     void formatFloatHasTheValuesFifteenDigits();
+    void thousandsSeparator_data();
+    void thousandsSeparator();
     void formatDateTime_data();
     void formatDateTime();
     void dateTimeRoundTrip_data();
@@ -66,6 +68,48 @@ void TstFormatting::formatFloat()
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(FormatFloat(format, value, brazilianSettings()), expected);
+}
+
+void TstFormatting::thousandsSeparator_data()
+{
+    QTest::addColumn<QString>("separators"); // decimal, then thousands
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    const QString money = QStringLiteral("#,0.00;-#,0.00");
+    QTest::newRow("Brazilian") << ",." << money << 1234567.891 << "1.234.567,89";
+    QTest::newRow("English") << ".," << money << 1234567.891 << "1,234,567.89";
+    QTest::newRow("narrow no-break space") << QStringLiteral(",\u202F") << money << -1234567.891
+                                           << QStringLiteral("-1\u202F234\u202F567,89");
+    QTest::newRow("apostrophe, no decimals") << ".'"
+                                             << "#,0" << 1234567.0 << "1'234'567";
+    QTest::newRow("a thousand") << ",." << money << 1000.0 << "1.000,00";
+    QTest::newRow("rounds up to a thousand") << ",." << money << 999.996 << "1.000,00";
+    QTest::newRow("under a thousand") << ",." << money << 999.994 << "999,99";
+    QTest::newRow("billions, negative in parentheses")
+        << ",."
+        << "#,0.00;(#,0.00)" << -9876543210.5 << "(9.876.543.210,50)";
+    QTest::newRow("no grouping asked") << ",."
+                                       << "0.00" << 1234567.891 << "1234567,89";
+    QTest::newRow("grouping in a literal only") << ",."
+                                                << "0 'a,b'" << 1234.0 << "1234 a,b";
+}
+
+// The thousands separator is the settings' own, every three digits of the integer part and only
+// where the format groups, the decimal separator standing apart from it.
+void TstFormatting::thousandsSeparator()
+{
+    QFETCH(QString, separators);
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    FormatSettings fs = brazilianSettings();
+    fs.decimalSeparator = separators.at(0);
+    fs.thousandSeparator = separators.at(1);
+    QCOMPARE(FormatFloat(format, value, fs), expected);
+    QString reused = QStringLiteral("texto anterior, mais longo que o resultado");
+    FormatFloatTo(reused, format, value, fs);
+    QCOMPARE(reused, expected);
 }
 
 // A format with as many decimals as the value's fifteenth significant digit shows that digit

@@ -12,12 +12,14 @@
 #include "reporting/pngdevice.h"
 #include "qtpdfdevice.h"
 #include "reporting/reporterror.h"
+#include "reporting/textmetrics.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -172,6 +174,8 @@ private slots:
     void bookmarksNestByLevel();
     void renderedLikeThePngDevice();
     void textInBothEncodings();
+    void glyphNumbersWithBytesAStringEscapes_data();
+    void glyphNumbersWithBytesAStringEscapes();
     void failedRunLeavesTargetAlone();
     void numbersWithExactDigits();
 
@@ -528,6 +532,64 @@ void TestPdfDevice::numbersWithExactDigits()
             }
         }
     }
+}
+
+void TestPdfDevice::glyphNumbersWithBytesAStringEscapes_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::newRow("carriage return") << 0x0D;
+    QTest::newRow("line feed") << 0x0A;
+    QTest::newRow("opening parenthesis") << 0x28;
+    QTest::newRow("closing parenthesis") << 0x29;
+    QTest::newRow("backslash") << 0x5C;
+}
+
+// Text outside the one-byte encoding is written as two-byte glyph numbers in a string, and a
+// glyph number may hold a byte the string gives a meaning to: a bare carriage return is read as a
+// line feed, parentheses and the backslash end or escape the string. Characters whose Liberation
+// Sans glyph has such a byte (low or high), between the asterisk (glyph 13, one byte) and other
+// text, read back as written.
+void TestPdfDevice::glyphNumbersWithBytesAStringEscapes()
+{
+    requireTools({"qpdf", "pdftotext"});
+    QFETCH(int, byte);
+    const QRawFont raw = QRawFont::fromFont(TextMetrics::toQFont(FontSpec{"Arial", 12}, 12));
+    QVERIFY2(raw.familyName().startsWith(QLatin1String("Liberation Sans"), Qt::CaseInsensitive),
+             qPrintable(raw.familyName()));
+    QCOMPARE(raw.glyphIndexesForString(QStringLiteral("*")).value(0), 13u);
+    // Beyond Latin-1 and the one-byte encoding's few extras (ƒ ˆ ˜).
+    QString found;
+    for (char16_t c = 0x180; c < 0x2000 && found.size() < 3; ++c) {
+        if (c == 0x192 || c == 0x2C6 || c == 0x2DC)
+            continue;
+        const quint32 glyph = raw.glyphIndexesForString(QString(QChar(c))).value(0);
+        if (glyph != 0 && ((glyph & 0xFF) == quint32(byte) || (glyph >> 8) == quint32(byte)))
+            found += QChar(c);
+    }
+    QVERIFY(found.size() >= 2);
+    const QString text = QStringLiteral("Total * ") + found + QStringLiteral(" (fim) \\ ") +
+                         found.at(0) + QStringLiteral("*");
+    auto resources = std::make_shared<Resources>();
+    Page page(1, 200, 60);
+    PageItem item;
+    item.resource = quint16(resources->fontIndex(FontSpec{QStringLiteral("Arial"), 12}));
+    item.x = item.extra = 1000;
+    item.y = 1000;
+    item.w = 18000;
+    item.h = 600;
+    item.color = qRgb(0, 0, 0);
+    page.addText(item, text);
+    PageList pages;
+    pages.setResources(resources);
+    pages.append(page);
+    const QString file = m_dir.filePath(QStringLiteral("escapes.pdf"));
+    PdfDevice device(file);
+    feed(pages, device);
+    const QByteArray check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY2(!check.contains("WARNING") && !check.contains("<exit"), check.constData());
+    const QString read =
+        QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}));
+    QCOMPARE(read.split(QLatin1Char('\n')).value(0), text);
 }
 
 QTEST_MAIN(TestPdfDevice)

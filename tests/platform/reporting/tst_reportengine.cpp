@@ -39,6 +39,8 @@ private slots:
     void variablesCalculateOncePlaced();
     void memoStretchesDetail();
     void wrapKeepsWordsAndEmptyLines();
+    void clipCutsAtTheFrame_data();
+    void clipCutsAtTheFrame();
     void widthsAsTheShaperMeasures_data();
     void widthsAsTheShaperMeasures();
     void displayFormats_data();
@@ -186,6 +188,48 @@ void TestReportEngine::wrapKeepsWordsAndEmptyLines()
         font, QStringLiteral("um dois\r\n\r\nSupercalifragilisticexpialidocious fim"), 10.0);
     QCOMPARE(lines, (QStringList{"um dois", "", "Supercalifragilisticexpialidocious", "fim"}));
     QVERIFY(metrics.width(font, QStringLiteral("Supercalifragilisticexpialidocious")) > 10.0);
+}
+
+void TestReportEngine::clipCutsAtTheFrame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("printed"); // empty: cut, with the ellipsis, within the frame
+    QTest::newRow("fits") << "SERRA AZUL LTDA"
+                          << "SERRA AZUL LTDA";
+    QTest::newRow("long name")
+        << "12345 - COMERCIAL E DISTRIBUIDORA DE PRODUTOS AGROPECUARIOS SERRA AZUL LTDA"
+        << "";
+    QTest::newRow("no blanks") << QString(80, u'W') << "";
+    QTest::newRow("beyond the basic plane") << QString::fromUtf8("\U0001D4D0").repeated(40) << "";
+}
+
+// A clipped text stays inside its 40 mm: whole characters (never half a surrogate pair), the
+// ellipsis marking the cut, as much of the text as fits.
+void TestReportEngine::clipCutsAtTheFrame()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, printed);
+    Resources res;
+    const int font = res.fontIndex(FontSpec{"Arial", 9});
+    TextMetrics metrics(res);
+    const double frame = 40.0;
+    const QString clipped = metrics.clip(font, text, frame);
+    if (!printed.isEmpty()) {
+        QCOMPARE(clipped, printed);
+        return;
+    }
+    QVERIFY(metrics.width(font, text) > frame);
+    QVERIFY(clipped.endsWith(QChar(0x2026)));
+    const QString kept = clipped.chopped(1);
+    QVERIFY(text.startsWith(kept));
+    QVERIFY(!kept.isEmpty() && !kept.back().isHighSurrogate());
+    QVERIFY(metrics.width(font, clipped) <= frame + 1e-6);
+    // The next word character would not fit.
+    qsizetype next = kept.size();
+    while (text[next] == u' ')
+        ++next;
+    next += text[next].isHighSurrogate() ? 2 : 1;
+    QVERIFY(metrics.width(font, text.left(next) + QChar(0x2026)) > frame);
 }
 
 void TestReportEngine::widthsAsTheShaperMeasures_data()

@@ -14,6 +14,10 @@ std::unique_ptr<Connection> Connection::openCompanion()
 
 void Connection::interrupt() {}
 
+void Connection::beginSnapshot() {}
+
+void Connection::endSnapshot() {}
+
 RowStream::~RowStream() = default;
 
 EDatabaseError noRowsError()

@@ -61,6 +61,17 @@ public:
     // driver cannot open one (the default) or when this connection holds work another could
     // not see (an open transaction). Throws EDatabaseError when opening it fails.
     virtual std::unique_ptr<Connection> openCompanion();
+    // One committed state for a run of statements: from beginSnapshot() to the matching
+    // endSnapshot(), the statements of this connection and of the companion it opens meanwhile
+    // read what was committed when the snapshot began, whatever other connections commit after.
+    // Pairs nest; the outermost pair holds the state. A statement run as Mode::Command or
+    // Mode::Either (it may write) ends the snapshot first, so that a write never waits in its
+    // transaction; the pairs still nest. A connection already in a transaction of its own reads
+    // one state as it is and is left so. The default holds no state: each statement reads what
+    // is committed when it runs. Throws EDatabaseError when beginning fails; endSnapshot() never
+    // throws.
+    virtual void beginSnapshot();
+    virtual void endSnapshot();
     // Stops the statement running on this connection (or, when none is, the next one): it fails
     // with ORA-01013. Callable from any thread while the connection is open. Drivers that cannot
     // stop a statement let it finish (the default).

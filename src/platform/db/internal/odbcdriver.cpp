@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace keldo::db {
@@ -132,8 +133,11 @@ public:
     explicit OdbcConnection(const QStringList& params);
     ~OdbcConnection() override;
     StatementResult run(const QString& sql, const std::vector<Variant>& values, Mode mode) override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
 
 private:
+    void closeSnapshot();
     [[noreturn]] void fail(SQLSMALLINT type, SQLHANDLE handle, const char* step);
     void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* step)
     {
@@ -152,6 +156,8 @@ private:
     QString m_name;
     bool m_sqliteDialect = false;
     bool m_lost = false;
+    int m_snapshotDepth = 0;
+    bool m_snapshotOwn = false;          // autocommit is off for the snapshot's transaction
     SQLUINTEGER m_getDataExtensions = 0; // what SQLGetData may read besides unbound columns
     SQLUINTEGER m_cursorAttributes = 0;  // what a forward-only cursor does (SQLSetPos in a block)
 };
@@ -206,12 +212,74 @@ void OdbcConnection::fail(SQLSMALLINT type, SQLHANDLE handle, const char* step)
     throw EDatabaseError(m_secrets.scrub(d.text));
 }
 
+// One transaction holds the state: on Oracle a read-only one, whose queries all read the state
+// committed when it began; on a SQLite data source (DIALECT=SQLITE) the SQLite ODBC driver's
+// transaction, whose reads begin with its first statement. Autocommit, the connection's usual
+// mode, is back when it ends.
+void OdbcConnection::beginSnapshot()
+{
+    if (m_snapshotDepth++ > 0 || m_lost)
+        return;
+    SQLUINTEGER autocommit = SQL_AUTOCOMMIT_ON;
+    SQLGetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
+    // A transaction of the caller's is left as it is.
+    if (autocommit != SQL_AUTOCOMMIT_ON)
+        return;
+    try {
+        check(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_HANDLE_DBC, m_dbc, "beginning a read");
+        m_snapshotOwn = true;
+        // The first statement of the transaction. A server without read-only transactions
+        // still gives the report, read as each statement finds the data.
+        if (!m_sqliteDialect) {
+            try {
+                runOne("SET TRANSACTION READ ONLY", {}, false);
+            } catch (const EDatabaseError& e) {
+                if (m_lost)
+                    throw;
+                qWarning("%s refused a read-only transaction (%s): the statements of one report "
+                         "may see what is committed meanwhile.",
+                         qPrintable(m_name), e.what());
+                // Back to autocommit, with nothing left of the refused transaction.
+                m_snapshotOwn = false;
+                SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+                SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                  reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            }
+        }
+    } catch (...) {
+        closeSnapshot();
+        --m_snapshotDepth;
+        throw;
+    }
+}
+
+void OdbcConnection::endSnapshot()
+{
+    if (m_snapshotDepth > 0 && --m_snapshotDepth == 0)
+        closeSnapshot();
+}
+
+void OdbcConnection::closeSnapshot()
+{
+    if (!std::exchange(m_snapshotOwn, false) || m_lost)
+        return;
+    // Nothing was written in it.
+    SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
+}
+
 StatementResult OdbcConnection::run(const QString& sql, const std::vector<Variant>& values,
                                     Mode mode)
 {
     if (m_lost)
         throw EDatabaseError(
             QStringLiteral("the connection to %1 was lost; connect again").arg(m_name));
+    // A statement that may write runs outside the snapshot's transaction, as it would without.
+    if (mode != Mode::Cursor)
+        closeSnapshot();
     std::vector<std::string> statements;
     if (m_sqliteDialect)
         statements = SqliteDriver::translate(sql);

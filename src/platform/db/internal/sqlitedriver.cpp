@@ -18,6 +18,7 @@
 #include <utility>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace keldo::db {
@@ -301,6 +302,53 @@ QStringList tableList(const QStringList& params)
     return tables;
 }
 
+// Keeps other writers from committing while it lives (a write transaction, on a connection of
+// its own, that writes nothing), so that connections starting to read meanwhile all read the
+// same commit. A writer in the middle of a transaction is waited for `waitMs` at most; held() is
+// false when the lock could not be had.
+class WritersHeldOff
+{
+public:
+    WritersHeldOff(const char* path, int waitMs)
+    {
+        if (sqlite3_open_v2(path, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            return;
+        sqlite3_busy_timeout(m_db, waitMs);
+        m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WritersHeldOff()
+    {
+        if (m_held)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+    WritersHeldOff(const WritersHeldOff&) = delete;
+    WritersHeldOff& operator=(const WritersHeldOff&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_held = false;
+};
+
+// Begins a transaction on `db` and reads, so that its state is taken now.
+void startReading(sqlite3* db, const SqliteWaits& waits)
+{
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw sqliteError(db, nullptr, waits.stopped());
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        EDatabaseError error = sqliteError(db, nullptr, waits.stopped());
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw error;
+    }
+}
+
+// How long a snapshot's start waits for a writer in the middle of a transaction before it does
+// without a companion (its statements then read on the connection itself, one after another).
+constexpr int kHoldOffWaitMs = 250;
+
 class SqliteConnection : public Connection
 {
 public:
@@ -310,6 +358,8 @@ public:
     std::unique_ptr<RowStream> stream(const QString& sql,
                                       const std::vector<Variant>& values) override;
     std::unique_ptr<Connection> openCompanion() override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     void interrupt() override { m_waits->interrupt(); }
     bool ordersAsCompared() const override { return true; }
     sqlite3* db() const { return m_db; }
@@ -320,9 +370,19 @@ private:
                            bool readCursor, const ColumnTypes& types = {});
     // The statement prepared with its values bound; null for only blanks or comments.
     sqlite3_stmt* prepare(const std::string& sql, const std::vector<Variant>& values);
+    // A second connection to this one's file with its session state.
+    std::unique_ptr<SqliteConnection> makeCompanion();
+    // Lets go of the snapshot's state (the pairs still nest).
+    void closeSnapshot();
 
     QStringList m_params;
     sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 0;
+    // The snapshot: how many pairs are open, whether this connection's transaction is the
+    // snapshot's own, and the companion that began reading with it, until handed out.
+    int m_snapshotDepth = 0;
+    bool m_snapshotOwn = false;
+    std::unique_ptr<SqliteConnection> m_snapshotCompanion;
     std::unique_ptr<SqliteWaits> m_waits; // the engine's busy and progress handlers point here
     bridge::ConnectionInfo m_info;        // must outlive m_db: the bridge's functions read it
 };
@@ -335,6 +395,7 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
     const bool create = paramValue(params, QStringLiteral("CREATE"))
                             .compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     const int busyTimeoutMs = busyTimeoutOf(params);
+    m_busyTimeoutMs = busyTimeoutMs;
     const long long mmapBytes = mmapBytesOf(params);
     const QStringList requiredTables = tableList(params);
     const bool writeAheadLog = paramValue(params, QStringLiteral("WRITE AHEAD LOG"))
@@ -389,6 +450,7 @@ SqliteConnection::SqliteConnection(const QStringList& params) : m_params(params)
 
 SqliteConnection::~SqliteConnection()
 {
+    m_snapshotCompanion.reset();
     liveConnections().erase(this);
     // A statement still prepared keeps the engine's connection after this object is gone.
     m_waits->uninstall();
@@ -397,6 +459,10 @@ SqliteConnection::~SqliteConnection()
 
 std::unique_ptr<Connection> SqliteConnection::openCompanion()
 {
+    // In a snapshot, only the companion that began reading with it reads the same state; once
+    // it is handed out, none.
+    if (m_snapshotOwn)
+        return std::move(m_snapshotCompanion);
     // Work in progress of an open transaction would be invisible to another connection.
     if (!sqlite3_get_autocommit(m_db))
         return nullptr;
@@ -404,6 +470,12 @@ std::unique_ptr<Connection> SqliteConnection::openCompanion()
     const char* file = sqlite3_db_filename(m_db, "main");
     if (!file || !*file)
         return nullptr;
+    return makeCompanion();
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::makeCompanion()
+{
+    const char* file = sqlite3_db_filename(m_db, "main");
     // The very file this connection has open, wherever its path was relative to.
     QStringList params;
     for (const QString& line : m_params)
@@ -421,12 +493,64 @@ std::unique_ptr<Connection> SqliteConnection::openCompanion()
     return companion;
 }
 
+void SqliteConnection::beginSnapshot()
+{
+    if (m_snapshotDepth++ > 0)
+        return;
+    // A transaction of the caller's reads one state already.
+    if (!sqlite3_get_autocommit(m_db))
+        return;
+    // The companion must start reading before anything else is committed: writers are held off
+    // while both start. A file this connection cannot write (nor, then, hold writers off on)
+    // does without one.
+    const char* file = sqlite3_db_filename(m_db, "main");
+    std::optional<WritersHeldOff> heldOff;
+    if (file && *file && sqlite3_db_readonly(m_db, "main") == 0)
+        heldOff.emplace(file, std::min(m_busyTimeoutMs, kHoldOffWaitMs));
+    try {
+        startReading(m_db, *m_waits);
+    } catch (...) {
+        --m_snapshotDepth;
+        throw;
+    }
+    m_snapshotOwn = true;
+    if (!heldOff || !heldOff->held())
+        return;
+    try {
+        std::unique_ptr<SqliteConnection> companion = makeCompanion();
+        startReading(companion->m_db, *companion->m_waits);
+        m_snapshotCompanion = std::move(companion);
+    } catch (const EDatabaseError&) {
+        // Without a companion the statements read here, in the same state.
+    }
+}
+
+void SqliteConnection::endSnapshot()
+{
+    if (m_snapshotDepth > 0 && --m_snapshotDepth == 0)
+        closeSnapshot();
+}
+
+void SqliteConnection::closeSnapshot()
+{
+    m_snapshotCompanion.reset();
+    if (!std::exchange(m_snapshotOwn, false))
+        return;
+    // Nothing was written in it; a statement still reading goes on in the state it has.
+    SqliteWaits::Unstoppable end(*m_waits);
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 StatementResult SqliteConnection::run(const QString& sql, const std::vector<Variant>& values,
                                       Mode mode)
 {
     // Asked by the thread's statement watch while a statement of this connection still runs.
     if (m_waits->answering())
         throw connectionBusyError();
+    // A statement that may write runs outside the snapshot's transaction, as it would without.
+    if (mode != Mode::Cursor)
+        closeSnapshot();
     const EndRun endRun{*m_waits};
     const bool wantCursor = mode == Mode::Cursor;
     const auto translation = translateOrThrow(sql);
