@@ -20,7 +20,7 @@ AdvanceReport::AdvanceReport(const QString& databaseName, db::Session* session)
       m_layouts(std::make_unique<AdvanceReportLayouts>(*m_queries))
 {
     // A layout reads its lists while it prints: the run's state lasts until then.
-    for (TppReport* layout :
+    for (reporting::TppReport* layout :
          {&m_layouts->ppReport1(), &m_layouts->ppReport2(), &m_layouts->detailedReport()})
         layout->AfterPrint = [this] { endReading(); };
 }

@@ -25,6 +25,7 @@
 namespace keldo::report {
 
 using exporting::XlsError;
+using exporting::xlsText;
 
 namespace {
 
