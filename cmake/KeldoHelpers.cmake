@@ -101,7 +101,10 @@ set(KELDO_PCH_HEADERS_Test <QtTest/QtTest>)
 set(KELDO_UNITY_SEPARATE
     # The band builders and measures of the synthetic layout are named as those of the analytic
     # layout (analyticlayout.cpp).
-    syntheticlayout.cpp)
+    syntheticlayout.cpp
+    # The report command's fuzz target compiles this source itself and links keldo_cli for the
+    # rest: in a batch it would come in a second time with whatever the target needs of it.
+    reportcommand.cpp)
 
 # The Qt modules of those above (Core, Gui, Widgets, Test) whose headers and definitions reach the
 # compilation of TARGET: those it links and those passed on by what it links (link-only
