@@ -754,8 +754,8 @@ void TestReportWorkbook::failureLeavesNoFile()
         f.analitico = analitico;
         AdvanceFilter backwards = f;
         backwards.dataFinal = backwards.dataInicial - 1;
-        QVERIFY_THROWS_EXCEPTION(
-            PeriodRefused, report::writeReportWorkbook(run, backwards, folder + "/r.xlsx"));
+        QVERIFY_THROWS_EXCEPTION(PeriodRefused,
+                                 report::writeReportWorkbook(run, backwards, folder + "/r.xlsx"));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  report::writeReportWorkbook(run, f, folder + "/r.xlsx"));
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
